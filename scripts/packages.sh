@@ -1,0 +1,18 @@
+# Sourced by scripts/play and scripts/check: installs the Debian packages that
+# are missing, with sudo where we are not root.
+
+install_missing() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+# What building the game needs.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev)
