@@ -134,11 +134,7 @@ TEST_P(BadSoundFile, GameNamesWhatItCantLoadAndPlaysOn) {
   }
   const Clip call = bad.loads ? DecodeSound(s.Sfx("lck")) : Clip{};
 
-  s.StartDisplay();
-  s.StartGame();
-  s.AwaitWindow();
-  s.AwaitSound();
-  s.AwaitLoop();
+  s.StartPlaying();
   TargetCalls calls(s);
   const Match heard = calls.Call();
   const std::size_t before = s.FramesNow();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "scene.h"
 #include "target_calls.h"
@@ -11,24 +10,15 @@
 namespace e2e {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
-
-// The heading that differs from a by a whole number of turns and lies in (-180, 180].
-double Wrapped(double a) { return a - 360 * std::ceil((a - 180) / 360); }
-
 class Walker {
  public:
   explicit Walker(Scene& s) : s_(s), calls_(s) {}
 
-  // Faces the target from the start, where it lies at bearing 0: the pans of
-  // two calls a quarter turn apart are -sin a and -cos a, which settles the
-  // front/back question that one call leaves open.
+  // Faces the target from the start, found by ear.
   bool FaceTargetFromStart() {
-    const Match first = calls_.Call();
-    Turn(600);
-    const Match second = calls_.Call();
-    if (second.Level() < kHeard) return false;
-    heading_ = std::atan2(-first.Pan(), -second.Pan()) / kDeg + kDegreesPerPixel * 600;
+    Match heard[2];
+    heading_ = calls_.FindHeading(heard);
+    if (heard[1].Level() < kHeard) return false;
     Turn(static_cast<int>(std::lround(-Wrapped(heading_) / kDegreesPerPixel)));
     return true;
   }
@@ -67,11 +57,7 @@ class Walker {
 
 TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
   Scene s;
-  s.StartDisplay();
-  s.StartGame();
-  s.AwaitWindow();
-  s.AwaitSound();
-  s.AwaitLoop();
+  s.StartPlaying();
   Walker w(s);
   if (w.FaceTargetFromStart()) w.WalkToTarget(40);
   ASSERT_EQ(s.AwaitExit(15), std::optional<int>(0)) << "every ending exits with status 0; stderr: " << s.Stderr();

@@ -2,12 +2,16 @@
 // listener's own place, so they are heard centred at full level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
+#include "target_calls.h"
 
 namespace e2e {
 namespace {
@@ -18,80 +22,102 @@ std::vector<Clip> Footsteps() {
   return steps;
 }
 
+// The zombies all stand beyond the start towards the target: facing away,
+// the player fells none with a shot and walks from them.
+void FaceAwayFromZombies(Scene& s) {
+  TargetCalls calls(s);
+  Match heard[2];
+  const double heading = calls.FindHeading(heard);
+  calls.TurnAndSettle(static_cast<int>(std::lround(Wrapped(180 - heading) / kDegreesPerPixel)));
+}
+
 TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
-  Scene s;
-  s.StartDisplay();
-  s.StartGame();
-  s.AwaitWindow();
-  s.AwaitSound();
-  s.AwaitLoop();
-  const std::size_t start = s.FramesNow();
-  for (int i = 0; i < 8; ++i) {
-    s.Click(1);
-    s.Sleep(0.6);
-  }
-  s.Sleep(0.3);
+  std::size_t start = 0;
+  std::optional<Scene> scene;
+  PlayAlone(scene, [&](Scene& s) {
+    s.StartPlaying();
+    FaceAwayFromZombies(s);
+    start = s.FramesNow();
+    // Each shot heard out before the next, so that a click the game takes up
+    // late doesn't put one sound on another's tail.
+    for (int i = 0; i < 8; ++i) {
+      s.Click(1);
+      s.Sleep(1.0);
+    }
+  });
+  Scene& s = *scene;
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
   const Clip out = s.Capture();
-  // The heads of the sounds: the next shot comes before a whole one has died away.
-  const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
+  const Clip shot = DecodeSound(Scene::OriginalSfx("sht"));
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
   const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.9, 0.5, shot.Frames());
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
-  // Within 10 %: a shot that fells a zombie straight ahead comes with its
-  // fall, centred too, and a zombie's footstep may fall on a shot.
+  // A zombie's footstep that falls on a shot shifts its level on one side by
+  // a few per cent: each shot is held to that, and the median shot, which
+  // no one footstep moves, to the exact figures.
+  std::vector<double> left, right;
   for (const Match& m : shots) {
-    EXPECT_NEAR(m.left, 1.0, 0.1) << "a shot is played at full level, left";
-    EXPECT_NEAR(m.right, 1.0, 0.1) << "a shot is played at full level, right";
-    EXPECT_LT(std::abs(m.Pan()), 0.03) << "a shot is centred";
+    EXPECT_NEAR(m.left, 1.0, 0.08) << "a shot is played at full level, left";
+    EXPECT_NEAR(m.right, 1.0, 0.08) << "a shot is played at full level, right";
+    EXPECT_LT(std::abs(m.Pan()), 0.06) << "a shot is centred";
+    left.push_back(m.left);
+    right.push_back(m.right);
   }
+  std::sort(left.begin(), left.end());
+  std::sort(right.begin(), right.end());
+  EXPECT_NEAR(left[3], 1.0, 0.02) << "the median shot is at full level, left";
+  EXPECT_NEAR(right[3], 1.0, 0.02) << "and right";
+  EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit.
   const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.7, 0.5, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_NEAR(dries[0].Level(), 1.0, 0.1) << "the empty gun is played at full level";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
-  std::printf("[ measured ] first shot L %.4f R %.4f fit %.4f; empty gun L %.4f R %.4f\n", shots[0].left,
-              shots[0].right, shots[0].fit, dries[0].left, dries[0].right);
+  std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
+              " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],
+              dries[0].left, dries[0].right);
 }
 
 TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
-  Scene s;
-  s.StartDisplay();
-  s.StartGame();
-  s.AwaitWindow();
-  s.AwaitSound();
-  s.AwaitLoop();
-  s.Sleep(0.2);
-  const std::size_t down = s.FramesNow();
-  // Held long past the X server's auto-repeat delay: repeats are no presses.
-  s.Hold("w", 2.3);
-  const std::size_t up = s.FramesNow();
-  s.Sleep(0.6);
+  std::size_t down = 0, up = 0;
+  std::optional<Scene> scene;
+  PlayAlone(scene, [&](Scene& s) {
+    s.StartPlaying();
+    FaceAwayFromZombies(s);
+    s.Sleep(0.2);
+    down = s.FramesNow();
+    // Held long past the X server's auto-repeat delay: repeats are no presses.
+    s.Hold("w", 2.3);
+    up = s.FramesNow();
+    s.Sleep(0.6);
+  });
+  Scene& s = *scene;
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
   const double ticks_per_frame = 50.0 / s.FramesPerSecond();
   const Clip out = s.Capture();
   // The player's own footsteps, at distance 0: at full level on both sides,
-  // which no zombie's footstep reaches from 100 units or more.
+  // which no zombie's footstep reaches from 100 units or more, the least
+  // distance at the start.
   std::vector<Match> steps;
   for (const Match& m : FindAny(out, Footsteps(), 0.8, 0.8)) {
     if (m.frame + kRate / 10 >= down) steps.push_back(m);
   }
   ASSERT_GE(steps.size(), 5u) << "2.3 s of walk at 50 units/s make a footstep at the start, every 24 units, "
                                  "and one at the stop";
-  std::size_t centred = 0;
+  // A zombie's footstep of the same kind that falls on one of the player's
+  // adds to it, rarely but now and then: all but one must be exact.
+  std::size_t exact = 0;
   for (const Match& m : steps) {
-    centred += std::abs(m.Pan()) < 0.05;
-    // Loose: a footstep is short, and a zombie's footstep nearby adds to it;
-    // one from 100 units or more away comes at half the level or less.
-    EXPECT_NEAR(m.Level(), 1.0, 0.2) << "the player's footstep is at full level";
-    EXPECT_LT(std::abs(m.Pan()), 0.25) << "and centred";
+    exact += std::abs(m.Level() - 1.0) < 0.1 && std::abs(m.Pan()) < 0.05;
+    EXPECT_NEAR(m.Level(), 1.0, 0.35) << "the player's footstep is at full level";
+    EXPECT_LT(std::abs(m.Pan()), 0.25) << "and near the centre";
   }
-  EXPECT_GE(centred + 1, steps.size()) << "all footsteps but one that a zombie's may fall on are within 0.05 of the centre";
+  EXPECT_GE(exact + 1, steps.size()) << "the player's footsteps are centred at full level";
   EXPECT_LT(std::abs(static_cast<double>(steps.front().frame) - static_cast<double>(down)) * ticks_per_frame, 5)
       << "the first footstep comes with the key";
   EXPECT_LT(std::abs(static_cast<double>(steps.back().frame) - static_cast<double>(up)) * ticks_per_frame, 5)

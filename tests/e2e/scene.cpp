@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -107,6 +109,11 @@ Scene::~Scene() {
     kill(xvfb_, SIGTERM);
     Reap(xvfb_, 2000ms);
   }
+  // A failed scene keeps its capture, stderr and logs for a look afterwards.
+  if (::testing::Test::HasFailure()) {
+    std::printf("[ kept     ] the scene's files are in %s\n", dir_.c_str());
+    return;
+  }
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }
@@ -166,15 +173,30 @@ std::string Scene::AwaitWindow() {
 void Scene::AwaitSound() { AwaitFrames(kRate / 10); }
 
 void Scene::AwaitLoop(double max_seconds) {
-  Run({"xdotool", "mousemove", "0", "0"});
-  const auto end = Clock::now() + std::chrono::duration<double>(max_seconds);
+  // Straight up, which turns the player no way.
+  Run({"xdotool", "mousemove", "640", "0"});
   std::string where;
-  while (Clock::now() < end && Running()) {
-    Run({"xdotool", "getmouselocation", "--shell"}, &where);
-    if (where.rfind("X=640\n", 0) == 0) return;
-    Sleep(0.05);
+  if (!AwaitCentred(max_seconds, &where)) {
+    ADD_FAILURE() << "the main loop re-centres the pointer within " << max_seconds << " s; last seen at " << where;
   }
-  ADD_FAILURE() << "the main loop re-centres the pointer within " << max_seconds << " s; last seen at " << where;
+}
+
+void Scene::StartPlaying() {
+  StartDisplay();
+  StartGame();
+  AwaitWindow();
+  AwaitSound();
+  AwaitLoop();
+}
+
+bool Scene::AwaitCentred(double max_seconds, std::string* where) {
+  const auto end = Clock::now() + std::chrono::duration<double>(max_seconds);
+  while (where->find("X=640\nY=512\n") != 0) {
+    if (Clock::now() >= end || !Running()) return false;
+    Sleep(0.005);
+    Run({"xdotool", "getmouselocation", "--shell"}, where);
+  }
+  return true;
 }
 
 void Scene::Key(const std::string& key) { Run({"xdotool", "key", key}); }
@@ -189,19 +211,22 @@ void Scene::Hold(const std::string& key, double seconds) {
 
 void Scene::Click(int button) { Run({"xdotool", "click", std::to_string(button)}); }
 
-void Scene::Turn(int pixels) {
-  // In slices with ticks between them: the game re-centres the pointer every
-  // tick, so no slice runs it into the edge of the screen. Each slice moves
-  // to a point away from the centre of the 1280 x 1024 screen, not by an
-  // offset: xdotool's relative move reads the pointer first, and a re-centring
-  // between its read and its move would change the distance moved.
+bool Scene::Turn(int pixels) {
+  // In slices, each to a point away from the centre of the 1280 x 1024
+  // screen rather than by an offset (xdotool's relative move is accelerated
+  // by the X server), and each only once the game has moved the pointer back
+  // to the centre: a slice sent before that would find the pointer where the
+  // last one left it and move it nowhere. The move and the first look at the
+  // pointer go over one connection, so the look comes after the move.
   constexpr int kSlice = 150;
   while (pixels != 0) {
     const int dx = std::clamp(pixels, -kSlice, kSlice);
-    Run({"xdotool", "mousemove", std::to_string(640 + dx), "512"});
+    std::string where;
+    Run({"xdotool", "mousemove", std::to_string(640 + dx), "512", "getmouselocation", "--shell"}, &where);
+    if (!AwaitCentred(1, &where)) return false;
     pixels -= dx;
-    if (pixels != 0) Sleep(0.06);
   }
+  return true;
 }
 
 void Scene::CloseRequest(const std::string& window) {

@@ -41,13 +41,18 @@ class Scene {
   // Until the main loop runs, which re-centres the pointer on every tick:
   // clicks before then would all be taken up by the first pass.
   void AwaitLoop(double max_seconds = 30);
+  // All of the above: a game with its window up, its sound going and its
+  // main loop running, for the scenes that play it.
+  void StartPlaying();
 
   void Key(const std::string& key);  // pressed and released at once
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
   void Hold(const std::string& key, double seconds);
   void Click(int button);  // 1 left, 3 right
-  void Turn(int pixels);   // horizontal mouse motion, right positive
+  // Horizontal mouse motion, right positive. False where the game didn't
+  // take it all up, as during the pause after a game's end.
+  bool Turn(int pixels);
   void CloseRequest(const std::string& window);
   void Interrupt();  // SIGINT to the game
   void Sleep(double seconds);
@@ -73,6 +78,10 @@ class Scene {
   using Clock = std::chrono::steady_clock;
   void Run(const std::vector<std::string>& argv, std::string* out = nullptr);
   void Poll();  // notes the output's length against the clock
+  // Until the game has moved the pointer back to the centre of the screen,
+  // as it does on every tick; where is the pointer as last seen. False if it
+  // didn't within max_seconds.
+  bool AwaitCentred(double max_seconds, std::string* where);
 
   fs::path dir_, audio_;
   std::string display_;

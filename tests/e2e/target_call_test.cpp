@@ -3,43 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
+#include <optional>
 
+#include "alone.h"
 #include "scene.h"
 #include "target_calls.h"
 
 namespace e2e {
 namespace {
 
-constexpr double kDeg = std::numbers::pi / 180;
-
 // The pan of the call from (0, 0) at heading a: the target lies at bearing 0.
 double PanAt(double a) { return -std::sin(a * kDeg); }
 
 TEST(TargetCall, HeardAtItsDistanceAndPannedByTheTurn) {
-  Scene s;
-  s.StartDisplay();
-  s.StartGame();
-  s.AwaitWindow();
-  s.AwaitSound();
-  s.AwaitLoop();
-  TargetCalls calls(s);
-
-  // Two calls a quarter turn apart: their pans are -sin a and -cos a.
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
-  heard[0] = calls.Call();
-  s.Turn(600);
-  heard[1] = calls.Call();
-  const double a0 = std::atan2(-heard[0].Pan(), -heard[1].Pan()) / kDeg;
-  // The third where the pan is steepest, the target 30 degrees to the left,
-  // so a wrong turn rate shows most.
-  double to = 30 - (a0 + kDegreesPerPixel * 600);
-  to -= 360 * std::round(to / 360);
-  const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
-  s.Turn(third);
-  turned[2] = 600 + third;
-  heard[2] = calls.Call();
+  double a0 = 0;  // the heading at the first call, as worked out from two
+  std::optional<Scene> scene;
+  PlayAlone(scene, [&](Scene& s) {
+    s.StartPlaying();
+    TargetCalls calls(s);
+    a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
+    // The third where the pan is steepest, the target 30 degrees to the left,
+    // so a wrong turn rate shows most.
+    double to = 30 - (a0 + kDegreesPerPixel * 600);
+    to -= 360 * std::round(to / 360);
+    const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
+    calls.TurnAndSettle(third);
+    turned[2] = 600 + third;
+    heard[2] = calls.Listen();
+  });
+  Scene& s = *scene;
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 

@@ -1,8 +1,20 @@
 #include "target_calls.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace e2e {
+namespace {
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
 
 Match TargetCalls::Call() {
   // By the output's own clock, which may run ahead of the game's.
@@ -18,6 +30,39 @@ Match TargetCalls::Call() {
   s_.AwaitFrames(to + call_.Frames());
   return SoundSearch(s_.Capture(), call_, from, to).Best();
 }
+
+Match TargetCalls::Listen() {
+  // A call 800 units away is faint, and a zombie's footstep that falls on it
+  // can be louder than the call ten times over: a call drowned like that is
+  // told by its poor fit and called again, and the median of three clear
+  // ones stands against a footstep that only shifts one of them.
+  constexpr int kClear = 3, kTries = 8;
+  constexpr double kClearFit = 0.1;
+  std::vector<Match> clear;
+  for (int i = 0; i < kTries && clear.size() < kClear && s_.Running(); ++i) {
+    const Match m = Call();
+    if (m.fit >= kClearFit) clear.push_back(m);
+  }
+  if (clear.empty()) return Match{};
+  std::vector<double> left, right, fit;
+  for (const Match& m : clear) left.push_back(m.left), right.push_back(m.right), fit.push_back(m.fit);
+  return Match{clear.front().frame, Median(left), Median(right), Median(fit)};
+}
+
+double TargetCalls::FindHeading(Match heard[2]) {
+  heard[0] = Listen();
+  TurnAndSettle(600);
+  heard[1] = Listen();
+  return std::atan2(-heard[0].Pan(), -heard[1].Pan()) / kDeg + kDegreesPerPixel * 600;
+}
+
+void TargetCalls::TurnAndSettle(int pixels) {
+  // A game that the zombies ended takes up no turn, and is played again.
+  if (!s_.Turn(pixels) && s_.Running()) ADD_FAILURE() << "the game takes up every slice of a turn of " << pixels << " px";
+  s_.Sleep(0.4);
+}
+
+double Wrapped(double a) { return a - 360 * std::ceil((a - 180) / 360); }
 
 double DistanceFromLevel(double level) { return -kCallReach * std::log(level); }
 

@@ -1,6 +1,8 @@
 // The target's call as a listener uses it: click, hear where it comes from.
 #pragma once
 
+#include <numbers>
+
 #include "captured_audio.h"
 #include "scene.h"
 
@@ -8,6 +10,7 @@ namespace e2e {
 
 inline constexpr double kDegreesPerPixel = 0.15;  // the turn of one pixel of mouse motion
 inline constexpr double kCallReach = 200;         // the call's attenuation length
+inline constexpr double kDeg = std::numbers::pi / 180;
 
 class TargetCalls {
  public:
@@ -16,6 +19,19 @@ class TargetCalls {
   // A right click and the call that it makes, as heard. Spaced so that the
   // game takes every click: a call is refused within 1000 ms of the last.
   Match Call();
+  // Standing still: the call as heard through the zombies' sounds, from the
+  // median of three calls that they don't drown; level 0 if they drown all.
+  Match Listen();
+
+  // The player's heading, from the start where the target lies at bearing 0:
+  // the pans of two calls heard a quarter turn (600 pixels) apart are -sin a and
+  // -cos a, which settles the front/back question that one call leaves open.
+  // Returns the heading after the turn; the two calls through heard.
+  double FindHeading(Match heard[2]);
+
+  // A turn of more than 45 degrees on the spot makes a footstep at full
+  // level: this turns, then waits for it to die away before the next sound.
+  void TurnAndSettle(int pixels);
 
  private:
   Scene& s_;
@@ -23,6 +39,9 @@ class TargetCalls {
   bool called_ = false;
   std::size_t last_ = 0;  // output frame of the last click
 };
+
+// The same heading in (-180, 180].
+double Wrapped(double a);
 
 // Distance from the level at which the call is heard.
 double DistanceFromLevel(double level);
