@@ -50,9 +50,11 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
   const Clip out = s.Capture();
-  const Clip shot = DecodeSound(Scene::OriginalSfx("sht"));
+  // The shot's loud head: a zombie's sound that falls on its long, faint tail
+  // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
+  const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.9, 0.5, shot.Frames());
+  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6, 0.5, shot.Frames());
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot shifts its level on one side by
   // a few per cent: each shot is held to that, and the median shot, which
@@ -70,8 +72,9 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   EXPECT_NEAR(left[3], 1.0, 0.02) << "the median shot is at full level, left";
   EXPECT_NEAR(right[3], 1.0, 0.02) << "and right";
   EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
-  // Short, so what else sounds then weighs on its fit.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.7, 0.5, dry.Frames());
+  // Short, so what else sounds then weighs on its fit; nothing else in the
+  // scene fits it by even 0.3.
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5, 0.5, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_NEAR(dries[0].Level(), 1.0, 0.1) << "the empty gun is played at full level";
