@@ -62,11 +62,19 @@ std::vector<double> WindowPower(const std::vector<float>& s, std::size_t from, s
 
 }  // namespace
 
-Clip Clip::Head(double seconds) const {
-  const auto n = std::min(Frames(), static_cast<std::size_t>(seconds * kRate));
-  return {std::vector<float>(left.begin(), left.begin() + static_cast<long>(n)),
-          std::vector<float>(right.begin(), right.begin() + static_cast<long>(n))};
+Clip Clip::Part(std::size_t from, std::size_t to) const {
+  to = std::min(to, Frames());
+  from = std::min(from, to);
+  const auto at = [](const std::vector<float>& side, std::size_t i) { return side.begin() + static_cast<long>(i); };
+  Clip c;
+  c.left.assign(at(left, from), at(left, to));
+  c.right.assign(at(right, from), at(right, to));
+  return c;
 }
+
+Clip Clip::Head(double seconds) const { return Part(0, static_cast<std::size_t>(seconds * kRate)); }
+
+Clip Clip::After(double seconds) const { return Part(static_cast<std::size_t>(seconds * kRate), Frames()); }
 
 Clip ReadCapture(const std::filesystem::path& path, std::size_t from) {
   std::ifstream in(path, std::ios::binary);

@@ -14,7 +14,11 @@ inline constexpr int kRate = 48000;  // the mixer's frames per second
 struct Clip {
   std::vector<float> left, right;
   std::size_t Frames() const { return left.size(); }
-  Clip Head(double seconds) const;  // the first seconds of it, or all of it
+  Clip Head(double seconds) const;   // the first seconds of it, or all of it
+  Clip After(double seconds) const;  // all but the first seconds of it
+
+ private:
+  Clip Part(std::size_t from, std::size_t to) const;  // frames [from, to), within it
 };
 
 // The raw output file (float32 little-endian, L R interleaved) from frame from

@@ -76,14 +76,19 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
   const auto strikes = SoundSearch(out, strike, 0, out.Frames()).All(0.85, 0.6, strike.Frames());
   if (!closings.empty()) {
     ASSERT_EQ(closings.size(), 1u) << "one closing sound";
-    EXPECT_NEAR(closings[0].left, 1.0, 0.05) << "the closing sound is played plainly, at full level";
-    EXPECT_NEAR(closings[0].left, closings[0].right, 0.02) << "and centred";
+    // A shot that hits the target starts with the closing sound, and the two
+    // weigh on each other: the level is read from where the shot has ended.
+    const double shot = DecodeSound(Scene::OriginalSfx("sht")).Frames() / double{kRate};
+    const std::size_t past_shot = closings[0].frame + static_cast<std::size_t>(shot * kRate);
+    const Match level = SoundSearch(out, closing.After(shot), past_shot, past_shot + 1).Best();
+    EXPECT_NEAR(level.left, 1.0, 0.05) << "the closing sound is played plainly, at full level";
+    EXPECT_NEAR(level.left, level.right, 0.02) << "and centred";
     EXPECT_LT(strikes.size(), 3u) << "the game didn't end by strikes before the target was reached";
     const double pause = s.SecondsFromFrameToExit(closings[0].frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the closing sound";
     std::printf("[ measured ] ending: target reached (closing sound L %.3f R %.3f), %zu strikes on the way, "
                 "exit %.2f s after the closing sound\n",
-                closings[0].left, closings[0].right, strikes.size(), pause);
+                level.left, level.right, strikes.size(), pause);
   } else {
     // Zombies that strike in the same reach check are heard as one.
     ASSERT_FALSE(strikes.empty()) << "without the closing sound, the game ended by strikes";

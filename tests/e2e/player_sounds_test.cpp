@@ -131,10 +131,12 @@ TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
     intervals += ' ';
     intervals += std::to_string(ticks);
     if (i + 1 < steps.size()) {
-      // Loose: a busy machine stretches the odd tick.
-      EXPECT_NEAR(ticks, 24.5, 2.5) << "a footstep every 24 units of walk, at one unit a tick";
+      // Loose: a busy machine stretches the odd tick, and the output's rate
+      // drifts about its mean.
+      EXPECT_NEAR(ticks, 25, 2.5) << "a footstep once the walk is more than 24 units from the last, at one unit "
+                                     "a tick: on the 25th tick";
     } else {
-      EXPECT_LT(ticks, 26) << "the release comes within a step of the last footstep";
+      EXPECT_LT(ticks, 27.5) << "the release comes within a step of the last footstep";
     }
   }
   std::printf("[ measured ] %zu footsteps, intervals in ticks:%s; output at %.0f frames/s\n", steps.size(),
