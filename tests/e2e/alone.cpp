@@ -19,4 +19,12 @@ bool ZombieCame(Scene& s) {
   return !whooshes.empty();
 }
 
+void Report(const testing::TestPartResultArray& failures) {
+  for (int i = 0; i < failures.size(); ++i) {
+    const testing::TestPartResult& r = failures.GetTestPartResult(i);
+    const char* file = r.file_name() != nullptr ? r.file_name() : "(unknown)";
+    ADD_FAILURE_AT(file, r.line_number()) << r.message();
+  }
+}
+
 }  // namespace e2e

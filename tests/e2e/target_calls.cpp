@@ -58,7 +58,9 @@ double TargetCalls::FindHeading(Match heard[2]) {
 
 void TargetCalls::TurnAndSettle(int pixels) {
   // A game that the zombies ended takes up no turn, and is played again.
-  if (!s_.Turn(pixels) && s_.Running()) ADD_FAILURE() << "the game takes up every slice of a turn of " << pixels << " px";
+  if (!s_.Turn(pixels) && s_.Running()) {
+    ADD_FAILURE() << "the game takes up every slice of a turn of " << pixels << " px";
+  }
   s_.Sleep(0.4);
 }
 
