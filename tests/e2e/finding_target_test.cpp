@@ -78,9 +78,9 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
     ASSERT_EQ(closings.size(), 1u) << "one closing sound";
     // A shot that hits the target starts with the closing sound, and the two
     // weigh on each other: the level is read from where the shot has ended.
-    const double shot = DecodeSound(Scene::OriginalSfx("sht")).Frames() / double{kRate};
-    const std::size_t past_shot = closings[0].frame + static_cast<std::size_t>(shot * kRate);
-    const Match level = SoundSearch(out, closing.After(shot), past_shot, past_shot + 1).Best();
+    const std::size_t shot = DecodeSound(Scene::OriginalSfx("sht")).Frames();
+    const std::size_t past_shot = closings[0].frame + shot;
+    const Match level = SoundSearch(out, closing.After(shot / double{kRate}), past_shot, past_shot + 1).Best();
     EXPECT_NEAR(level.left, 1.0, 0.05) << "the closing sound is played plainly, at full level";
     EXPECT_NEAR(level.left, level.right, 0.02) << "and centred";
     EXPECT_LT(strikes.size(), 3u) << "the game didn't end by strikes before the target was reached";

@@ -213,8 +213,9 @@ void Scene::Click(int button) { Run({"xdotool", "click", std::to_string(button)}
 
 bool Scene::Turn(int pixels) {
   // In slices, each to a point away from the centre of the 1280 x 1024
-  // screen rather than by an offset (xdotool's relative move is accelerated
-  // by the X server), and each only once the game has moved the pointer back
+  // screen rather than by an offset (xdotool's relative move reads the
+  // pointer first, and a re-centring in between would change the distance
+  // moved), and each only once the game has moved the pointer back
   // to the centre: a slice sent before that would find the pointer where the
   // last one left it and move it nowhere. The move and the first look at the
   // pointer go over one connection, so the look comes after the move.

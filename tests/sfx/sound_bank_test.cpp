@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bank_files.h"
-#include "spectrum.h"
+#include "band_energy.h"
 
 namespace sfx_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "spectrum.h"
+#include "band_energy.h"
 
 #include <algorithm>
 #include <cmath>
