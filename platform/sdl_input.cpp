@@ -65,11 +65,12 @@ void InputRecord::Handle(const SDL_Event& ev) {
     }
     case SDL_MOUSEMOTION:
       if (!warp_pending_) {
+        moved_ += ev.motion.x - reported_x_;
         reported_x_ = ev.motion.x;
       } else if (ev.motion.x == reported_x_) {
         warp_pending_ = false;  // the warp's own report
       } else {
-        carried_ += ev.motion.x - before_warp_x_;
+        moved_ += ev.motion.x - before_warp_x_;
         before_warp_x_ = ev.motion.x;
       }
       return;
@@ -107,9 +108,13 @@ int InputRecord::MouseHits(int button) {
 }
 
 int InputRecord::MouseXSpeed() {
-  const int moved = reported_x_ - recorded_x_ + carried_;
-  recorded_x_ = reported_x_;
-  carried_ = 0;
+  asked_ = true;
+  if (jump_unasked_) {
+    jump_unasked_ = false;
+    return 0;
+  }
+  const int moved = moved_;
+  moved_ = 0;
   return moved;
 }
 
@@ -119,7 +124,10 @@ void InputRecord::Recentre(int x) {
   warp_pending_ = true;
   before_warp_x_ = reported_x_;
   reported_x_ = x;
-  recorded_x_ = x;
+  jump_unasked_ = true;
+  // Until the game first asks, no game is on: the pointer entering the
+  // window, or a hand on the mouse while the sounds load, turns no one.
+  if (!asked_) moved_ = 0;
 }
 
 }  // namespace platform

@@ -16,13 +16,14 @@ class InputRecord {
   int KeyDown(int key) const;  // exactly 0 or 1
   int KeyHits(int key);        // presses since last asked; the question resets the count
   int MouseHits(int button);
-  // Pixels the pointer moved right since the previous call, as the latest
-  // motion event placed it.
+  // Pixels the player moved the pointer right since the previous answer.
   int MouseXSpeed();
-  // The pointer was warped to x: the jump is no movement of the player's, and
-  // neither is the motion event that reports it later. Motion reported before
-  // that report happened before the warp, which then undid it on the screen:
-  // it is still the player's.
+  // The pointer was warped to x. The jump is no movement of the player's, and
+  // neither is the motion event that reports it later; motion reported before
+  // that report was made before the warp, which undid it on the screen, and is
+  // still the player's. The first call to MouseXSpeed after a warp is the one
+  // that takes up the jump: it answers 0 and leaves the player's motion for
+  // the next, so no pixel is lost between a tick's turn and its re-centring.
   void Recentre(int x);
 
  private:
@@ -37,11 +38,12 @@ class InputRecord {
   // button numbers (1 left, 2 right, 3 middle); 0 is never used.
   std::array<Control, 128> keys_{};
   std::array<Control, 4> buttons_{};
-  int reported_x_ = 0;  // where the latest motion event placed the pointer
-  int recorded_x_ = 0;  // where it was at the previous MouseXSpeed
+  int reported_x_ = 0;         // where the latest motion event placed the pointer
+  int moved_ = 0;              // the player's motion not yet answered
+  bool asked_ = false;         // MouseXSpeed has been called
+  bool jump_unasked_ = false;  // no MouseXSpeed since the latest warp
   bool warp_pending_ = false;  // the warp to reported_x_ is yet to be reported
   int before_warp_x_ = 0;      // while it is: where the pointer was before the warp
-  int carried_ = 0;            // motion from before the warp, reported after it
   bool was_left_ = false;      // the window has lost the focus at least once
 };
 

@@ -1,5 +1,7 @@
 #include "platform/sdl_input.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -154,6 +156,50 @@ TEST_F(InputRecordTest, TheRecentringJumpIsNoTurn) {
   in.Handle(MotionTo(640));  // the warp's own report, arriving late
   in.Handle(MotionTo(645));
   EXPECT_EQ(in.MouseXSpeed(), 5) << "only what the player moved after the re-centring";
+}
+
+TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
+  // A tick asks for its turn, re-centres the pointer at 640 and asks again to
+  // take up the jump. Motion events come whenever the window system sends
+  // them: 640 after the re-centring is the warp's own report.
+  struct Case {
+    const char* when;
+    std::vector<int> before_recentre, before_discard, after_discard;
+    int turn;
+  };
+  const Case cases[] = {
+      {"reported after the re-centring's discard", {}, {}, {640, 700}, 60},
+      {"reported between the turn and the re-centring", {790}, {640}, {}, 150},
+      {"made before the warp, reported after it", {}, {790, 640}, {}, 150},
+      {"made after the warp, taken up by the discarding query", {}, {640, 700}, {}, 60},
+      {"all of them", {700}, {760, 640, 650}, {660}, 60 + 60 + 10 + 10},
+      {"none: the warp is never reported", {}, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    InputRecord rec;
+    rec.Recentre(640);  // start-up
+    rec.Handle(MotionTo(640));
+    rec.MouseXSpeed();
+    ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": this tick's turn, the mouse held still";
+    for (int x : c.before_recentre) rec.Handle(MotionTo(x));
+    rec.Recentre(640);
+    for (int x : c.before_discard) rec.Handle(MotionTo(x));
+    EXPECT_EQ(rec.MouseXSpeed(), 0) << c.when << ": the query after the re-centring takes up only the jump";
+    for (int x : c.after_discard) rec.Handle(MotionTo(x));
+    EXPECT_EQ(rec.MouseXSpeed(), c.turn) << c.when << ": the next tick's turn";
+  }
+}
+
+TEST_F(InputRecordTest, MotionBeforeTheGameFirstAsksIsNoTurn) {
+  in.Handle(MotionTo(300));  // the pointer enters the new window
+  in.Recentre(640);
+  in.Handle(MotionTo(640));
+  in.Handle(MotionTo(600));  // a hand on the mouse while the sounds load
+  in.Recentre(640);
+  in.Handle(MotionTo(640));
+  EXPECT_EQ(in.MouseXSpeed(), 0) << "start-up's discarding query";
+  in.Handle(MotionTo(650));
+  EXPECT_EQ(in.MouseXSpeed(), 10) << "only what was moved since the pointer was centred for the game";
 }
 
 TEST_F(InputRecordTest, UnknownKeysAndButtonsAnswerNothing) {
