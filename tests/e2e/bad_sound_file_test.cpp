@@ -139,7 +139,7 @@ TEST_P(BadSoundFile, GameNamesWhatItCantLoadAndPlaysOn) {
   const Match heard = calls.Call();
   const std::size_t before = s.FramesNow();
   s.Click(1);
-  s.AwaitFrames(before + kRate);
+  ASSERT_TRUE(s.AwaitFrames(before + kRate)) << "the game plays on after the shot; stderr: " << s.Stderr();
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(10), std::optional<int>(0)) << "the game plays on and quits on Escape; stderr: " << s.Stderr();
 

@@ -42,11 +42,15 @@ TEST(Quitting, CloseRequestIsIgnoredAndEscapeStillEnds) {
   s.Sleep(1.0);
   EXPECT_TRUE(s.Running()) << "a close request from the window system doesn't end the game";
   // Heard playing after the request: the shot comes through at full level.
+  // Its loud head, which a zombie's sound on its long, faint tail can't spoil:
+  // nothing but a shot fits it by 0.5.
   const std::size_t before = s.FramesNow();
   s.Click(1);
   s.Sleep(1.0);
-  const Match shot = SoundSearch(s.Capture(), DecodeSound(Scene::OriginalSfx("sht")), before, s.FramesNow()).Best();
-  EXPECT_GT(shot.fit, 0.9) << "the game still plays after the close request";
+  const Clip head = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
+  const Match shot = SoundSearch(s.Capture(), head, before, s.FramesNow()).Best();
+  EXPECT_GT(shot.fit, 0.6) << "the game still plays after the close request";
+  EXPECT_NEAR(shot.Level(), 1.0, 0.08) << "the shot at full level";
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape still ends it with status 0";
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "and at once";

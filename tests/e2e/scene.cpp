@@ -170,7 +170,9 @@ std::string Scene::AwaitWindow() {
   return id;
 }
 
-void Scene::AwaitSound() { AwaitFrames(kRate / 10); }
+void Scene::AwaitSound() {
+  if (!AwaitFrames(kRate / 10)) ADD_FAILURE() << "the game ended before its output began; stderr: " << Stderr();
+}
 
 void Scene::AwaitLoop(double max_seconds) {
   // Straight up, which turns the player no way.
@@ -307,11 +309,15 @@ std::size_t Scene::FramesNow() {
   return marks_.back().second;
 }
 
-void Scene::AwaitFrames(std::size_t frame, double max_seconds) {
+bool Scene::AwaitFrames(std::size_t frame, double max_seconds) {
   const auto end = Clock::now() + std::chrono::duration<double>(max_seconds);
   while (FramesNow() < frame && Clock::now() < end && Running()) std::this_thread::sleep_for(5ms);
-  EXPECT_GE(marks_.back().second, frame) << "the game's output reaches frame " << frame << " within " << max_seconds
-                                         << " s; stderr: " << Stderr();
+  if (marks_.back().second >= frame) return true;
+  if (Running()) {
+    ADD_FAILURE() << "the game's output reaches frame " << frame << " within " << max_seconds
+                  << " s; stderr: " << Stderr();
+  }
+  return false;
 }
 
 std::string Scene::Stderr() const { return ReadText(dir_ / "stderr"); }

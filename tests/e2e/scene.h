@@ -68,7 +68,10 @@ class Scene {
   double FramesPerSecond() const;
 
   std::size_t FramesNow();  // how far the output has got
-  void AwaitFrames(std::size_t frame, double max_seconds = 10);
+  // Whether the output reaches frame. Output that stalls while the game runs
+  // is a failure; a game that has ended writes no more, and what that means
+  // is the caller's to judge.
+  bool AwaitFrames(std::size_t frame, double max_seconds = 10);
   Clip Capture(std::size_t from = 0) const { return ReadCapture(audio_, from); }
   std::string Stderr() const;
   // The stderr lines that start with prefix.

@@ -17,8 +17,9 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 Match TargetCalls::Call() {
-  // By the output's own clock, which may run ahead of the game's.
-  if (called_) s_.AwaitFrames(last_ + static_cast<std::size_t>(1.15 * kRate));
+  // By the output's own clock, which may run ahead of the game's. A game that
+  // ends while it is called (its pause runs out) calls no more.
+  if (called_ && !s_.AwaitFrames(last_ + static_cast<std::size_t>(1.15 * kRate))) return Match{};
   const std::size_t before = s_.FramesNow();
   s_.Click(3);
   const std::size_t after = s_.FramesNow();
@@ -27,7 +28,7 @@ Match TargetCalls::Call() {
   // The call starts within a few ticks of the click.
   const std::size_t from = before > kRate / 20 ? before - kRate / 20 : 0;
   const std::size_t to = after + kRate / 5;
-  s_.AwaitFrames(to + call_.Frames());
+  if (!s_.AwaitFrames(to + call_.Frames())) return Match{};
   return SoundSearch(s_.Capture(), call_, from, to).Best();
 }
 
