@@ -171,7 +171,10 @@ std::string Scene::AwaitWindow() {
 }
 
 void Scene::AwaitSound() {
-  if (!AwaitFrames(kRate / 10)) ADD_FAILURE() << "the game ended before its output began; stderr: " << Stderr();
+  // Output that stalls is reported by the wait itself; an early end is not.
+  if (!AwaitFrames(kRate / 10) && !Running()) {
+    ADD_FAILURE() << "the game ended before its output began; stderr: " << Stderr();
+  }
 }
 
 void Scene::AwaitLoop(double max_seconds) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "bank_files.h"
 #include "band_energy.h"
+#include "bank_files.h"
 
 namespace sfx_test {
 namespace {
