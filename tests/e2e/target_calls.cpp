@@ -58,8 +58,9 @@ double TargetCalls::FindHeading(Match heard[2]) {
 }
 
 void TargetCalls::TurnAndSettle(int pixels) {
-  // A game that the zombies ended takes up no turn, and is played again.
-  if (!s_.Turn(pixels) && s_.Running()) {
+  // A game that the zombies ended takes up no turn: it is over once it exits
+  // within the seven-second pause that follows its end.
+  if (!s_.Turn(pixels) && !s_.AwaitExit(8)) {
     ADD_FAILURE() << "the game takes up every slice of a turn of " << pixels << " px";
   }
   s_.Sleep(0.4);
