@@ -39,13 +39,26 @@ struct Shared {
   std::atomic<uint32_t> ended{0};  // audio thread: the start whose last sample was mixed
 };
 
+// A channel as the game holds it is its place in the array and the life of
+// that place, so that a stale stop or start, made for an earlier life of the
+// place, has no effect on the sound that holds it now. The lives run through
+// 2^19 - 1 numbers before one comes again, and with the free ring a place
+// comes back only after every other one: billions of allocations apart.
+constexpr int kPlaceBits = 12;
+static_assert(kMaxChannels < (1 << kPlaceBits), "a place fits its bits");
+constexpr uint32_t kLives = uint32_t{1} << (31 - kPlaceBits);  // handles stay positive ints
+
+int Place(Channel c) { return c & ((1 << kPlaceBits) - 1); }
+uint32_t Life(Channel c) { return static_cast<uint32_t>(c) >> kPlaceBits; }
+Channel Handle(int place, uint32_t life) { return static_cast<Channel>(life << kPlaceBits) | place; }
+
 // The game thread's own view of a channel.
 struct Owner {
   bool allocated = false;
   bool started = false;
-  bool plain = false;
   const Sound* snd = nullptr;
   uint32_t start = 0;  // kept across allocations, so numbers never repeat
+  uint32_t life = 0;   // of the place's current or latest allocation; 0: never allocated
 };
 
 // The audio thread's own view of a channel.
@@ -89,9 +102,8 @@ struct Mixer::Impl {
   Voice voice[kMaxChannels];
 
   // Free channels in a ring, taken from the head and returned at the tail: a
-  // released channel is reused as late as possible, so a stale second stop
-  // from the game hardly ever meets a newer sound, and a fade-out is finished
-  // long before its channel plays again.
+  // released place is reused as late as possible, so a fade-out is finished
+  // long before its place plays again, and a place's lives come round slowly.
   int ring[kMaxChannels];
   int head = 0, count = kMaxChannels;
 
@@ -114,19 +126,26 @@ struct Mixer::Impl {
     plain.reserve(kMaxChannels);
   }
 
-  bool Owned(Channel c) const { return c >= 0 && c < kMaxChannels && owner[c].allocated; }
-
-  bool Playing(Channel c) const {
-    if (!Owned(c)) return false;
-    const Owner& o = owner[c];
-    return o.started && o.snd && shared[c].ended.load(std::memory_order_acquire) != o.start;
+  // The place of a channel that is allocated in the life the handle names;
+  // -1 for any other handle.
+  int Owned(Channel c) const {
+    if (c < 0 || Place(c) >= kMaxChannels) return -1;
+    const Owner& o = owner[Place(c)];
+    return o.allocated && o.life == Life(c) ? Place(c) : -1;
   }
 
-  void Release(Channel c) {
-    Owner& o = owner[c];
-    if (o.started) shared[c].stop.store(o.start, std::memory_order_release);
+  bool Playing(Channel c) const {
+    const int p = Owned(c);
+    if (p < 0) return false;
+    const Owner& o = owner[p];
+    return o.started && o.snd && shared[p].ended.load(std::memory_order_acquire) != o.start;
+  }
+
+  void Release(int p) {
+    Owner& o = owner[p];
+    if (o.started) shared[p].stop.store(o.start, std::memory_order_release);
     o.allocated = false;
-    ring[(head + count) % kMaxChannels] = c;
+    ring[(head + count) % kMaxChannels] = p;
     ++count;
   }
 
@@ -134,14 +153,12 @@ struct Mixer::Impl {
   // touch the free list.
   void Reap() {
     for (std::size_t i = 0; i < plain.size();) {
-      const Channel c = plain[i];
-      // A stale stop from the game may have released the channel already.
-      const bool ours = Owned(c) && owner[c].plain;
-      if (ours && Playing(c)) {
+      const int p = Owned(plain[i]);
+      if (p >= 0 && Playing(plain[i])) {
         ++i;
         continue;
       }
-      if (ours) Release(c);
+      if (p >= 0) Release(p);
       plain[i] = plain.back();
       plain.pop_back();
     }
@@ -223,58 +240,65 @@ Channel Mixer::Alloc() {
   Impl& m = *impl_;
   m.Reap();
   if (m.count == 0) return kNoChannel;
-  const Channel c = m.ring[m.head];
+  const int p = m.ring[m.head];
   m.head = (m.head + 1) % kMaxChannels;
   --m.count;
-  Owner& o = m.owner[c];
+  Owner& o = m.owner[p];
   o.allocated = true;
   o.started = false;
-  o.plain = false;
   o.snd = nullptr;
-  m.shared[c].pan.store(0.0f, std::memory_order_relaxed);
-  m.shared[c].vol.store(1.0f, std::memory_order_relaxed);
-  return c;
+  o.life = o.life + 1 < kLives ? o.life + 1 : 1;
+  m.shared[p].pan.store(0.0f, std::memory_order_relaxed);
+  m.shared[p].vol.store(1.0f, std::memory_order_relaxed);
+  return Handle(p, o.life);
 }
 
 void Mixer::SetPan(Channel c, float pan) {
-  if (impl_->Owned(c)) impl_->shared[c].pan.store(pan, std::memory_order_relaxed);
+  if (const int p = impl_->Owned(c); p >= 0) impl_->shared[p].pan.store(pan, std::memory_order_relaxed);
 }
 
 void Mixer::SetVolume(Channel c, float vol) {
-  if (impl_->Owned(c)) impl_->shared[c].vol.store(vol, std::memory_order_relaxed);
+  if (const int p = impl_->Owned(c); p >= 0) impl_->shared[p].vol.store(vol, std::memory_order_relaxed);
 }
 
 void Mixer::Start(Channel c, const Sound* snd) {
   Impl& m = *impl_;
-  if (!m.Owned(c)) return;
-  Owner& o = m.owner[c];
+  const int p = m.Owned(c);
+  if (p < 0) return;
+  Owner& o = m.owner[p];
   o.started = true;
   o.snd = snd;
   if (++o.start == 0) ++o.start;  // 0 means "never started"
-  m.shared[c].snd.store(snd, std::memory_order_release);
-  m.shared[c].start.store(o.start, std::memory_order_release);
-  m.started[c / 64].fetch_or(uint64_t{1} << (c % 64), std::memory_order_release);
+  m.shared[p].snd.store(snd, std::memory_order_release);
+  m.shared[p].start.store(o.start, std::memory_order_release);
+  m.started[p / 64].fetch_or(uint64_t{1} << (p % 64), std::memory_order_release);
 }
 
 int Mixer::Playing(Channel c) { return impl_->Playing(c) ? 1 : 0; }
 
 void Mixer::Stop(Channel c) {
-  if (impl_->Owned(c)) impl_->Release(c);
+  if (const int p = impl_->Owned(c); p >= 0) impl_->Release(p);
 }
 
 void Mixer::PlayPlain(const Sound* snd) {
   if (!snd) return;
   const Channel c = Alloc();
   if (c == kNoChannel) return;
-  impl_->owner[c].plain = true;
   impl_->plain.push_back(c);
   Start(c, snd);
 }
 
 void Mixer::EndAll() {
-  for (int c = 0; c < kMaxChannels; ++c) {
-    impl_->voice[c].active = false;
-    impl_->shared[c].ended.store(impl_->shared[c].start.load(std::memory_order_relaxed), std::memory_order_release);
+  Impl& m = *impl_;
+  // Starts not yet taken up are taken up as ended, so that none of them
+  // begins on the next output after the game has heard that it ended.
+  for (auto& word : m.started) word.store(0, std::memory_order_relaxed);
+  std::fill(std::begin(m.live), std::end(m.live), uint64_t{0});
+  for (int p = 0; p < kMaxChannels; ++p) {
+    const uint32_t start = m.shared[p].start.load(std::memory_order_relaxed);
+    m.voice[p].start = start;
+    m.voice[p].active = false;
+    m.shared[p].ended.store(start, std::memory_order_release);
   }
 }
 

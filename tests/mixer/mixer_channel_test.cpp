@@ -150,7 +150,62 @@ TEST_F(MixerTest, NoChannelBeyondTheLimitAndItIgnoresEverything) {
   EXPECT_EQ(mixer.Alloc(), kNoChannel) << "stopping kNoChannel frees nothing";
 
   mixer.Stop(all[1234]);
-  EXPECT_EQ(mixer.Alloc(), all[1234]) << "a stopped channel comes back";
+  EXPECT_NE(mixer.Alloc(), kNoChannel) << "a stopped channel's place can be had again";
+}
+
+// Every channel but one is held, so the next allocation takes the very place
+// that the stale channel had.
+TEST_F(MixerTest, StaleChannelDoesNotReachTheSoundThatHasItsPlaceNow) {
+  const Sound plainSound = ConstantMono(100 * kBlockFrames);
+  enum class Now { kPositional, kPlain };
+  for (const Now now : {Now::kPositional, Now::kPlain}) {
+    Mixer m;
+    for (int i = 0; i < kMaxChannels - 1; ++i) ASSERT_NE(m.Alloc(), kNoChannel);
+    const Channel stale = m.Alloc();
+    m.Start(stale, &longSound);
+    m.Stop(stale);
+    Channel fresh = kNoChannel;
+    if (now == Now::kPositional) {
+      fresh = m.Alloc();
+      ASSERT_NE(fresh, kNoChannel) << "the stale channel's place is free again";
+      m.Start(fresh, &longSound);
+    } else {
+      m.PlayPlain(&plainSound);
+    }
+    // A fallen zombie's breath, say, stopped a second time and touched again.
+    m.SetVolume(stale, 0.0f);
+    m.SetPan(stale, 1.0f);
+    m.Start(stale, nullptr);
+    m.Stop(stale);
+    EXPECT_EQ(m.Playing(stale), 0) << "the stale channel doesn't play";
+    if (fresh != kNoChannel) {
+      EXPECT_NE(m.Playing(fresh), 0) << "the newer sound still plays";
+    }
+    std::vector<float> out(2 * kBlockFrames);
+    m.Mix(out.data(), kBlockFrames);  // the stale stop's fade, if it had reached the place
+    m.Mix(out.data(), kBlockFrames);
+    EXPECT_FLOAT_EQ(out[0], kLevel) << (now == Now::kPlain ? "plain" : "positional")
+                                    << " sound: full level on the left, untouched by the stale channel";
+    EXPECT_FLOAT_EQ(out[1], kLevel) << "and on the right";
+    EXPECT_EQ(m.Alloc(), kNoChannel) << "the stale stop freed no place";
+  }
+}
+
+// The output went away and nothing mixes: the game learns that every sound
+// ended, and none of them may sound on the output that comes next.
+TEST_F(MixerTest, SoundsEndedWhenTheOutputWentAwayStayEnded) {
+  const Channel heard = mixer.Alloc();
+  mixer.Start(heard, &longSound);
+  Next();
+  const Channel pending = mixer.Alloc();
+  mixer.Start(pending, &longSound);  // not yet taken up by a block
+  mixer.PlayPlain(&longSound);
+  mixer.EndAll();
+  EXPECT_EQ(mixer.Playing(heard), 0) << "a sound that was being heard has ended";
+  EXPECT_EQ(mixer.Playing(pending), 0) << "a sound started just before has ended too";
+  EXPECT_TRUE(Next().Silent()) << "none of them plays on the next output";
+  mixer.Start(pending, &longSound);
+  EXPECT_FLOAT_EQ(Next().L(0), kLevel) << "a start after it plays as ever";
 }
 
 TEST_F(MixerTest, ForeignChannelNumbersAreIgnored) {
@@ -187,17 +242,6 @@ TEST_F(MixerTest, PlainPlaysOverlap) {
   mixer.PlayPlain(&longSound);
   mixer.PlayPlain(&longSound);
   EXPECT_FLOAT_EQ(Next().L(0), 2 * kLevel) << "each plain play takes a channel of its own";
-}
-
-TEST_F(MixerTest, StaleStopOfAPlainChannelDoesNotFreeItTwice) {
-  mixer.PlayPlain(&longSound);
-  for (Channel c = 0; c < kMaxChannels; ++c) mixer.Stop(c);  // stale stops hitting every number
-  Next();
-  std::set<Channel> got;
-  for (Channel c = mixer.Alloc(); c != kNoChannel; c = mixer.Alloc()) {
-    EXPECT_TRUE(got.insert(c).second) << "channel " << c << " handed out twice: released by the stop and the reaping";
-  }
-  EXPECT_EQ(got.size(), static_cast<std::size_t>(kMaxChannels)) << "every channel is free once";
 }
 
 }  // namespace
