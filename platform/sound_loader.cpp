@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,14 @@ namespace platform {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// The rates of real audio files; SDL's resampler fails on ratios far beyond
+// these, and a file at megahertz rates is no sound of ours.
+constexpr long kMinFileRate = 8000, kMaxFileRate = 192000;
+
+// SDL's stream keeps back the last few hundred frames even when flushed, so
+// a sound goes in with a quarter second of silence behind it.
+constexpr std::size_t PaddingFrames(int from) { return static_cast<std::size_t>(from / 4 + 1024); }
 
 bool ReadFile(const char* path, Bytes* data, std::string* why) {
   std::error_code ec;
@@ -140,15 +149,11 @@ void Kept(int channels, int* left, int* right) {
   else *right = 1;
 }
 
-int16_t ToSample(float x) {
-  const float s = std::nearbyint(x * 32768.0f);
-  return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
-}
-
-// Decodes the whole stream into 16-bit samples, one or two a frame.
-// channels and rate are the first link's: a stream read straight through
-// holds only the current link's headers.
-bool Decode(OggVorbis_File* vf, int channels, long rate, std::vector<int16_t>* out, std::string* why) {
+// Decodes the whole stream into 16-bit samples, one or two a frame, up to
+// maxFrames. channels and rate are the first link's: a stream read straight
+// through holds only the current link's headers.
+bool Decode(OggVorbis_File* vf, int channels, long rate, std::size_t maxFrames, std::vector<int16_t>* out,
+            std::string* why) {
   const int outChannels = channels == 1 ? 1 : 2;
   for (;;) {
     float** pcm = nullptr;
@@ -168,11 +173,15 @@ bool Decode(OggVorbis_File* vf, int channels, long rate, std::vector<int16_t>* o
       *why = "its chained links differ in channels or rate";
       return false;
     }
+    if (out->size() / static_cast<std::size_t>(outChannels) + static_cast<std::size_t>(n) > maxFrames) {
+      *why = "too long: it would take more than " + std::to_string(maxFrames) + " frames in memory";
+      return false;
+    }
     int left = 0, right = 0;
     Kept(vi->channels, &left, &right);
     for (long i = 0; i < n; ++i) {
-      out->push_back(ToSample(pcm[left][i]));
-      if (outChannels == 2) out->push_back(ToSample(pcm[right][i]));
+      out->push_back(SampleFromFloat(pcm[left][i]));
+      if (outChannels == 2) out->push_back(SampleFromFloat(pcm[right][i]));
     }
   }
 }
@@ -183,13 +192,13 @@ bool Resample(int channels, int from, int to, std::vector<int16_t>* samples, std
     *why = SDL_GetError();
     return false;
   }
-  // SDL's stream keeps back the last few hundred frames even when flushed, so
-  // the sound goes in with a quarter second of silence behind it, and the
-  // output is cut back to the sound's own length, which the resampler keeps
-  // in time.
+  // The output is cut back to the sound's own length, which the resampler
+  // keeps in time.
   const std::size_t frames = samples->size() / static_cast<std::size_t>(channels);
   const auto wanted = static_cast<std::size_t>(std::llround(static_cast<double>(frames) * to / from));
-  samples->resize(samples->size() + static_cast<std::size_t>(channels) * static_cast<std::size_t>(from / 4 + 1024), 0);
+  samples->resize(samples->size() + static_cast<std::size_t>(channels) * PaddingFrames(from), 0);
+  // The sound and its padding fit an int: the decoder refuses longer ones.
+  static_assert(kMaxSoundBytes + 2 * PaddingFrames(kMaxFileRate) * sizeof(int16_t) < INT_MAX);
   const int bytes = static_cast<int>(samples->size() * sizeof(int16_t));
   bool ok = SDL_AudioStreamPut(stream, samples->data(), bytes) == 0 && SDL_AudioStreamFlush(stream) == 0;
   std::vector<int16_t> converted;
@@ -212,7 +221,21 @@ bool Resample(int channels, int from, int to, std::vector<int16_t>* samples, std
   return ok;
 }
 
+// The frames of the source that fit max_bytes both as decoded and as
+// resampled from `from` to `to`.
+std::size_t MaxSourceFrames(std::size_t max_bytes, int channels, int from, int to) {
+  const std::size_t frames = max_bytes / (static_cast<std::size_t>(channels) * sizeof(int16_t));
+  if (from >= to) return frames;
+  return static_cast<std::size_t>(static_cast<double>(frames) * from / to);
+}
+
 }  // namespace
+
+int16_t SampleFromFloat(float x) {
+  if (std::isnan(x)) return 0;
+  const float s = std::nearbyint(x * 32768.0f);
+  return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+}
 
 std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why) {
   std::string reason;
@@ -222,7 +245,8 @@ std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why) {
   return DecodeOgg(data, rate, why);
 }
 
-std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rate, std::string* why) {
+std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rate, std::string* why,
+                                 std::size_t max_bytes) {
   std::string reason;
   if (!why) why = &reason;
   if (data.empty()) {
@@ -252,9 +276,7 @@ std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rat
     *why = "can't be decoded";
     return nullptr;
   }
-  // The rates of real audio files; SDL's resampler fails on ratios far
-  // beyond these, and a file at megahertz rates is no sound of ours.
-  if (first->rate < 8000 || first->rate > 192000) {
+  if (first->rate < kMinFileRate || first->rate > kMaxFileRate) {
     *why = "unsupported sample rate " + std::to_string(first->rate) + " Hz";
     return nullptr;
   }
@@ -262,7 +284,8 @@ std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rat
   const int from = static_cast<int>(first->rate);
   auto snd = std::make_unique<Sound>();
   snd->channels = channels == 1 ? 1 : 2;
-  if (!Decode(&vf, channels, from, &snd->samples, why)) return nullptr;
+  const std::size_t maxFrames = MaxSourceFrames(std::min(max_bytes, kMaxSoundBytes), snd->channels, from, rate);
+  if (!Decode(&vf, channels, from, maxFrames, &snd->samples, why)) return nullptr;
   if (from != rate && !snd->samples.empty() && !Resample(snd->channels, from, rate, &snd->samples, why)) {
     return nullptr;
   }

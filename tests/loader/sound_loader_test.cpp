@@ -10,6 +10,7 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "ogg_writer.h"
@@ -262,6 +263,49 @@ TEST_F(SoundLoaderTest, EveryFuzzFindingLoadsAsNothingWithAReason) {
     EXPECT_FALSE(why.empty()) << e.path().filename() << ": the reason is given";
   }
   EXPECT_GE(files, 3) << "the findings are in the tree";
+}
+
+// A file too long for memory is refused whole rather than cut short, by
+// what it takes both as decoded and at the mixer's rate. One second of mono
+// takes kMixRate * 2 bytes at the mixer's rate.
+TEST(SoundLength, LongerThanTheLimitIsRefusedWhole) {
+  struct Case {
+    const char* what;
+    int rate;
+    std::size_t maxBytes;
+    bool loads;
+  };
+  constexpr std::size_t kSecond = 2 * kMixRate;
+  for (const Case& k : {Case{"a second at the mixer's rate, with room for exactly that", kMixRate, kSecond, true},
+                        Case{"a second at the mixer's rate, with a frame too little", kMixRate, kSecond - 2, false},
+                        Case{"a second doubled by the resampler, with room for exactly that", kMixRate / 2, kSecond, true},
+                        Case{"a second doubled by the resampler, with a frame too little", kMixRate / 2, kSecond - 2, false},
+                        Case{"a second halved by the resampler, too long as decoded", 2 * kMixRate, kSecond, false}}) {
+    const Bytes file = EncodeVorbis({Tone(440, 0.5, k.rate, static_cast<std::size_t>(k.rate))}, k.rate);
+    std::string why;
+    const auto snd = DecodeOgg(file, kMixRate, &why, k.maxBytes);
+    EXPECT_EQ(snd != nullptr, k.loads) << k.what << "; " << why;
+    if (snd) {
+      EXPECT_NEAR(static_cast<double>(snd->Frames()), kMixRate, 1) << k.what << ": loaded whole";
+    } else {
+      EXPECT_NE(why.find("too long"), std::string::npos) << k.what << ": the reason is given, not " << why;
+    }
+  }
+}
+
+// Clipped at both ends, and NaN, which no clamp catches and no conversion to
+// an integer may take, is silence.
+TEST(SampleConversion, EveryFloatBecomesASampleInRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float in;
+    int16_t out;
+  };
+  for (const Case& k : {Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{-std::numeric_limits<float>::quiet_NaN(), 0},
+                        Case{inf, 32767}, Case{-inf, -32768}, Case{2.0f, 32767}, Case{1.0f, 32767},
+                        Case{-1.0f, -32768}, Case{0.5f, 16384}, Case{-0.25f, -8192}, Case{0.0f, 0}}) {
+    EXPECT_EQ(SampleFromFloat(k.in), k.out) << "from " << k.in;
+  }
 }
 
 TEST_F(SoundLoaderTest, ReasonIsOptional) {
