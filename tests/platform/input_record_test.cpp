@@ -169,6 +169,9 @@ TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
   };
   const Case cases[] = {
       {"reported after the re-centring's discard", {}, {}, {640, 700}, 60},
+      {"made before a warp that followed an unreported one, reported after it", {700}, {710, 640}, {}, 70},
+      {"the hand back at the centre before the re-centring", {700, 640}, {}, {}, 0},
+      {"the hand back at the centre after the re-centring", {}, {}, {700, 640}, 0},
       {"reported between the turn and the re-centring", {790}, {640}, {}, 150},
       {"made before the warp, reported after it", {}, {790, 640}, {}, 150},
       {"made after the warp, taken up by the discarding query", {}, {640, 700}, {}, 60},
@@ -180,6 +183,11 @@ TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
     rec.Recentre(640);  // start-up
     rec.Handle(MotionTo(640));
     rec.MouseXSpeed();
+    // A tick with the mouse held still: the warp finds the pointer at the
+    // centre already, and the window system reports nothing.
+    ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": a tick's turn, the mouse held still";
+    rec.Recentre(640);
+    ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": a warp onto the pointer's own place";
     ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": this tick's turn, the mouse held still";
     for (int x : c.before_recentre) rec.Handle(MotionTo(x));
     rec.Recentre(640);
