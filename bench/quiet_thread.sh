@@ -4,7 +4,7 @@
 #   quiet_thread.sh [-s] ROUNDS SECONDS EARSHOT BARE_LOOP
 # Each round runs the game on an X server of its own for SECONDS after a
 # start-up allowance, then the bare loop for as long; prints one line a round:
-#   game <cpu s> <wall s> bare <cpu s> <wall s>
+#   game <cpu s> <wall s> <run s> bare <cpu s> <wall s> <run s>
 # -s: the game runs under strace -f -c instead, and its system call counts
 # are printed (the shares are then strace's, not the game's).
 set -euo pipefail
@@ -36,15 +36,20 @@ export DISPLAY=":$(head -n1 "$tmp/display")"
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "$1"; }
 hz=$(getconf CLK_TCK)
 
-# thread_share PID TID SECONDS: prints "<cpu s> <wall s>" for that thread.
+# thread_share PID TID SECONDS: prints "<cpu s> <wall s> <run s>" for that
+# thread: user plus system time from its stat, in clock ticks, and the time it
+# ran from its schedstat, to the nanosecond.
 thread_share() {
-  local stat=/proc/$1/task/$2/stat t0 c0 c1 t1
+  local task=/proc/$1/task/$2 t0 c0 r0 c1 r1 t1
   t0=$(date +%s.%N)
-  c0=$(ticks "$stat")
+  c0=$(ticks "$task/stat")
+  r0=$(cut -d' ' -f1 "$task/schedstat")
   sleep "$3"
-  c1=$(ticks "$stat")
+  c1=$(ticks "$task/stat")
+  r1=$(cut -d' ' -f1 "$task/schedstat")
   t1=$(date +%s.%N)
-  echo "$(echo "($c1 - $c0) / $hz" | bc -l) $(echo "$t1 - $t0" | bc -l)"
+  awk -v c="$((c1 - c0))" -v r="$((r1 - r0))" -v hz="$hz" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "%.2f %.3f %.4f\n", c / hz, t1 - t0, r / 1e9 }'
 }
 
 for _ in $(seq "$rounds"); do
