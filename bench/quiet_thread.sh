@@ -63,7 +63,8 @@ for _ in $(seq "$rounds"); do
   sleep 3  # start-up: the window, the sound bank
   pid=$(pgrep -n -P "$game_pid" earshot || echo "$game_pid")
   [ "$strace" = 1 ] || pid=$game_pid
-  game=$(thread_share "$pid" "$pid" "$seconds")
+  # A game the zombies end within the round counts for nothing.
+  game=$(thread_share "$pid" "$pid" "$seconds" 2>/dev/null) && kill -0 "$pid" 2>/dev/null || game=''
   kill -TERM "$pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=''
@@ -76,5 +77,5 @@ for _ in $(seq "$rounds"); do
   sleep 3
   loop=$(thread_share "$bare_pid" "$bare_pid" "$seconds")
   wait "$bare_pid"
-  echo "game $game bare $loop"
+  if [ -n "$game" ]; then echo "game $game bare $loop"; else echo "a game ended within the round" >&2; fi
 done
