@@ -78,14 +78,14 @@ void InputRecord::Handle(const SDL_Event& ev) {
       pointer_known_ = true;
       return;
     case SDL_WINDOWEVENT:
-      // Whatever happened while another program had the keyboard is not ours.
-      // The window's first activation, which SDL may report a good while
-      // after it opened, comes from no game of ours: the presses made since
-      // the window opened (an early Escape) stand.
       // Outside the window the pointer moves unreported.
       if (ev.window.event == SDL_WINDOWEVENT_LEAVE || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         pointer_known_ = false;
       }
+      // Whatever happened while another program had the keyboard is not ours.
+      // The window's first activation, which SDL may report a good while
+      // after it opened, comes from no game of ours: the presses made since
+      // the window opened (an early Escape) stand.
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         ClearControls();
         was_left_ = true;
