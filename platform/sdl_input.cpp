@@ -64,17 +64,24 @@ void InputRecord::Handle(const SDL_Event& ev) {
       return;
     }
     case SDL_MOUSEMOTION:
-      if (!warp_pending_) {
-        moved_ += ev.motion.x - reported_x_;
-        reported_x_ = ev.motion.x;
-      } else if (ev.motion.x == reported_x_) {
-        warp_pending_ = false;  // the warp's own report
+      // Motion before the warp's report counts from where the pointer was,
+      // not from where the warp put it. A hand that comes back to that very
+      // pixel within the moment between the last look at the events and the
+      // warp can't be told from the report.
+      if (warp_pending_ && ev.motion.x == warp_x_) {
+        warp_pending_ = false;
       } else {
-        moved_ += ev.motion.x - before_warp_x_;
-        before_warp_x_ = ev.motion.x;
+        moved_ += ev.motion.x - pointer_x_;
       }
+      pointer_x_ = ev.motion.x;
+      pointer_y_ = ev.motion.y;
+      pointer_known_ = true;
       return;
     case SDL_WINDOWEVENT:
+      // Outside the window the pointer moves unreported.
+      if (ev.window.event == SDL_WINDOWEVENT_LEAVE || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        pointer_known_ = false;
+      }
       // Whatever happened while another program had the keyboard is not ours.
       // The window's first activation, which SDL may report a good while
       // after it opened, comes from no game of ours: the presses made since
@@ -111,6 +118,14 @@ int InputRecord::MouseXSpeed() {
   asked_ = true;
   if (jump_unasked_) {
     jump_unasked_ = false;
+    // The report is in, or never comes: a warp onto the pointer's own place
+    // has none, and then the pointer is where the warp put it.
+    if (warp_pending_) {
+      pointer_x_ = warp_x_;
+      pointer_y_ = warp_y_;
+      pointer_known_ = true;
+    }
+    warp_pending_ = false;
     return 0;
   }
   const int moved = moved_;
@@ -118,12 +133,18 @@ int InputRecord::MouseXSpeed() {
   return moved;
 }
 
-void InputRecord::Recentre(int x) {
+bool InputRecord::IsAt(int x, int y) const {
+  return pointer_known_ && !warp_pending_ && pointer_x_ == x && pointer_y_ == y;
+}
+
+void InputRecord::Recentre(int x, int y) {
   // Even where the record has the pointer at x already, motion on its way
-  // may have moved it, and then the warp is reported too.
+  // may have moved it, and then the warp is reported too. Until that report
+  // the motion still counts from the last place an event gave, also where an
+  // earlier warp was never reported.
   warp_pending_ = true;
-  before_warp_x_ = reported_x_;
-  reported_x_ = x;
+  warp_x_ = x;
+  warp_y_ = y;
   jump_unasked_ = true;
   // Until the game first asks, no game is on: the pointer entering the
   // window, or a hand on the mouse while the sounds load, turns no one.

@@ -18,13 +18,18 @@ class InputRecord {
   int MouseHits(int button);
   // Pixels the player moved the pointer right since the previous answer.
   int MouseXSpeed();
-  // The pointer was warped to x. The jump is no movement of the player's, and
-  // neither is the motion event that reports it later; motion reported before
-  // that report was made before the warp, which undid it on the screen, and is
+  // The pointer was warped to (x, y), or found there already. The jump is no movement of the player's, and
+  // neither is the motion event that reports it; motion reported before that
+  // report was made before the warp, which undid it on the screen, and is
   // still the player's. The first call to MouseXSpeed after a warp is the one
   // that takes up the jump: it answers 0 and leaves the player's motion for
   // the next, so no pixel is lost between a tick's turn and its re-centring.
-  void Recentre(int x);
+  // The window system has reported the warp by then (SDL's X11 warp waits for
+  // the server), so from that call on an event at x is the hand's own.
+  void Recentre(int x, int y);
+  // The events place the pointer at (x, y) and no warp is on its way: a warp
+  // there would move nothing, and costs two round trips to the X server.
+  bool IsAt(int x, int y) const;
 
  private:
   struct Control {
@@ -38,12 +43,15 @@ class InputRecord {
   // button numbers (1 left, 2 right, 3 middle); 0 is never used.
   std::array<Control, 128> keys_{};
   std::array<Control, 4> buttons_{};
-  int reported_x_ = 0;         // where the latest motion event placed the pointer
+  int pointer_x_ = 0;          // where the latest motion event placed the pointer
+  int pointer_y_ = 0;
+  bool pointer_known_ = false;  // the pointer is in the window, where the events say
   int moved_ = 0;              // the player's motion not yet answered
   bool asked_ = false;         // MouseXSpeed has been called
   bool jump_unasked_ = false;  // no MouseXSpeed since the latest warp
-  bool warp_pending_ = false;  // the warp to reported_x_ is yet to be reported
-  int before_warp_x_ = 0;      // while it is: where the pointer was before the warp
+  bool warp_pending_ = false;  // a motion event at warp_x_ may still be the warp's report
+  int warp_x_ = 0;             // where the latest warp put the pointer
+  int warp_y_ = 0;
   bool was_left_ = false;      // the window has lost the focus at least once
 };
 

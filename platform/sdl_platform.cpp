@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_display.h"
+#include "platform/sdl_events.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_timer.h"
 #include "platform/sound_loader.h"
@@ -51,8 +52,8 @@ class SdlPlatform final : public Platform {
     // Motion already queued belongs to before the jump; taken up after it, it
     // would count the way back from the centre as a turn.
     Pump();
-    display_.Warp(x, y);
-    input_.Recentre(x);
+    if (!input_.IsAt(x, y)) display_.Warp(x, y);
+    input_.Recentre(x, y);
   }
 
   int KeyDown(int key) override {
@@ -144,15 +145,14 @@ class SdlPlatform final : public Platform {
 
   void Pump() {
     CheckSignals();
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Handle(ev);
+    events_.Pump();
     CheckSignals();
   }
 
   void Idle(TickTimer::Nanos left) {
-    Pump();
-    if (left <= TickTimer::Nanos::zero()) return;
-    WaitForSdlEvent(left, [this](const SDL_Event& ev) { Handle(ev); });
+    CheckSignals();
+    events_.PumpNowAndThen();
+    if (left > TickTimer::Nanos::zero()) events_.Wait(left);
     CheckSignals();
   }
 
@@ -160,6 +160,7 @@ class SdlPlatform final : public Platform {
   std::vector<std::unique_ptr<Sound>> sounds_;
   SdlDisplay display_;
   InputRecord input_;
+  SdlEvents events_{[this](const SDL_Event& ev) { Handle(ev); }};
   GameClock clock_;
   Random random_;
   std::vector<Mode> modes_;

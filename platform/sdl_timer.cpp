@@ -1,5 +1,7 @@
 #include "platform/sdl_timer.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -33,6 +35,14 @@ void WaitForSdlEvent(TickTimer::Nanos left, const std::function<void(const SDL_E
   }
   SDL_Event ev;
   if (SDL_WaitEventTimeout(&ev, static_cast<int>(std::min<int64_t>(ms, 10)))) handle(ev);
+}
+
+bool WaitReadable(int fd, TickTimer::Nanos left) {
+  if (left < TickTimer::Nanos::zero()) left = TickTimer::Nanos::zero();
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec ts = {static_cast<time_t>(s.count()), static_cast<long>((left - s).count())};
+  pollfd p = {fd, POLLIN, 0};
+  return ppoll(&p, 1, &ts, nullptr) > 0;
 }
 
 }  // namespace platform

@@ -39,4 +39,8 @@ TickTimer::Nanos SteadyNow();
 // place on the grid.
 void WaitForSdlEvent(TickTimer::Nanos left, const std::function<void(const SDL_Event&)>& handle);
 
+// Waits at most left, to the nanosecond, for fd to become readable; true if it
+// has. A signal ends the wait early.
+bool WaitReadable(int fd, TickTimer::Nanos left);
+
 }  // namespace platform

@@ -64,6 +64,7 @@ void FakePlatform::HideCursor() { calls.push_back("HideCursor"); }
 
 void FakePlatform::MoveCursor(int x, int y) {
   calls.push_back("MoveCursor " + std::to_string(x) + "," + std::to_string(y));
+  pointerX = x;
 }
 
 int FakePlatform::KeyDown(int key) { return held.count(key) ? 1 : 0; }
@@ -77,8 +78,10 @@ int FakePlatform::MouseHits(int button) { return Take(mouseHits, button); }
 
 int FakePlatform::MouseXSpeed() {
   calls.push_back("MouseXSpeed");
-  const int dx = mouseDx;
+  pointerX += mouseDx;
   mouseDx = 0;
+  const int dx = pointerX - askedX_;
+  askedX_ = pointerX;
   return dx;
 }
 
@@ -138,7 +141,10 @@ const platform::Sound* FakePlatform::LoadSound(const char* path, int flags) {
   return sounds_.back().get();
 }
 
-void FakePlatform::PlaySound(const platform::Sound* snd) { plain.push_back(snd); }
+void FakePlatform::PlaySound(const platform::Sound* snd) {
+  calls.push_back("PlaySound " + (snd ? paths[snd] : std::string("null")));
+  plain.push_back(snd);
+}
 
 platform::Channel FakePlatform::AllocChannel() {
   chans.emplace_back();

@@ -44,14 +44,17 @@ class FakePlatform : public platform::Platform {
   int soundMs = 500;                   // length of every loaded sound
   std::set<int> held;                  // keys held down
   std::map<int, int> keyHits, mouseHits;
-  int mouseDx = 0;                     // motion reported by the next MouseXSpeed
+  int mouseDx = 0;                     // the hand's motion before the next MouseXSpeed
+  // The pointer, as the window system reports it at once: MoveCursor puts it
+  // there, and MouseXSpeed answers its way since the previous question.
+  int pointerX = 0;
   std::deque<double> draws;            // scripted Rnd() results, then a seeded source
   // The test's hand in the loop: called at every Wait, with the number of
   // passes done so far.
   std::function<void(int passes)> onWait;
 
   // What the platform saw.
-  std::vector<std::string> calls;  // the set-up's calls, by name
+  std::vector<std::string> calls;  // the set-up's calls and plain plays, by name
   std::vector<FakeChannel> chans;
   std::vector<const platform::Sound*> plain;  // played plainly, in order
   std::map<const platform::Sound*, std::string> paths;
@@ -96,6 +99,7 @@ class FakePlatform : public platform::Platform {
   std::vector<std::unique_ptr<platform::Sound>> sounds_;
   platform::Random random_;
   bool silent_ = false;  // "Null" is current
+  int askedX_ = 0;       // the pointer at the previous MouseXSpeed
 };
 
 // A draw that RandRange(lo, hi) turns into k.

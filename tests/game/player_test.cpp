@@ -98,6 +98,8 @@ TEST_F(PlayerTest, RecentringIsNotCountedAsATurn) {
   pf.mouseDx = 10;
   Tick();
   const float after = plr().a;
+  EXPECT_FLOAT_EQ(after, 1.5f) << "the hand's 10 pixels, not the way back to the centre";
+  EXPECT_EQ(pf.pointerX, 640) << "the pointer is back at the centre";
   Tick();
   EXPECT_EQ(plr().a, after) << "holding the mouse still keeps the heading";
   EXPECT_EQ(pf.calls.back(), "MouseXSpeed") << "the jump back to the centre is asked for and discarded";
@@ -149,9 +151,10 @@ TEST_F(PlayerTest, TargetCallIsRefusedForASecondAndARefusedPressIsDropped) {
     Tick();
     return pf.Started(g.sndLck).size();
   };
+  const int before = pf.now;
   EXPECT_EQ(press(), 1u) << "t starts at 0: the first press is accepted";
   const int t = plr().t;
-  EXPECT_GT(t, 1000) << "t is a fresh reading after the call + 1000";
+  EXPECT_EQ(t, before + pf.readStep + 1000) << "t is the second reading, after the call, + 1000";
   pf.now = t - 1;
   EXPECT_EQ(press(), 1u) << "a press before t is refused";
   pf.now = t;

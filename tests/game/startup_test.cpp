@@ -123,9 +123,9 @@ TEST_F(GameTest, EscapeIsAskedAtTheHeadOfEveryPass) {
 }
 
 TEST_F(GameTest, EndGameWithFlagPlaysTheClosingSoundThenPausesSevenSeconds) {
+  Startup();
   for (int flag : {0, 1}) {
     pf.calls.clear();
-    pf.plain.clear();
     const int status = [&] {
       try {
         EndGame(flag);
@@ -134,10 +134,28 @@ TEST_F(GameTest, EndGameWithFlagPlaysTheClosingSoundThenPausesSevenSeconds) {
       }
     }();
     EXPECT_EQ(status, 0) << "flag " << flag;
-    EXPECT_EQ(pf.calls, (std::vector<std::string>{"Delay 7000", "End 0"})) << "flag " << flag;
-    EXPECT_EQ(pf.plain, flag ? std::vector<const platform::Sound*>{g.sndExp} : std::vector<const platform::Sound*>{})
-        << "only flag 1 plays the closing sound";
+    std::vector<std::string> want = {"Delay 7000", "End 0"};
+    if (flag) want.insert(want.begin(), "PlaySound sfx/exp.ogg");
+    EXPECT_EQ(pf.calls, want) << "flag " << flag << ": only flag 1 plays the closing sound, before the pause";
   }
+}
+
+TEST_F(GameTest, EscapeDuringThePauseHasNoEffect) {
+  StartPlayerOnly();
+  PlacePlayer(780, 0, 0);
+  pf.keyHits[platform::kKeyEscape] = 1;  // pressed in the pass that reaches the target: still there in the pause
+  pf.calls.clear();
+  int status = -1;
+  try {
+    Tick();
+  } catch (const ProcessEnded& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 0);
+  const auto play = std::find(pf.calls.begin(), pf.calls.end(), "PlaySound sfx/exp.ogg");
+  EXPECT_EQ(std::vector<std::string>(play, pf.calls.end()),
+            (std::vector<std::string>{"PlaySound sfx/exp.ogg", "Delay 7000", "End 0"}))
+      << "the pause runs its seven seconds to the end; nothing asks for Escape";
 }
 
 TEST_F(GameTest, ReachingTheTargetEndsThePassAtOnce) {

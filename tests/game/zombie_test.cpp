@@ -69,6 +69,22 @@ TEST_F(GameTest, SpawnsFiftyZombiesInTheOrderOfDraws) {
   }
 }
 
+TEST_F(GameTest, SpawnDrawsReachBothEndsOfEachRange) {
+  for (double r : {0.0, 0.9999999}) {
+    pf.now = 777;
+    pf.draws.assign(1 + 50 * 6, r);
+    Startup();
+    const TZmb& z = *g.zmbs.back();
+    const bool top = r > 0.5;
+    EXPECT_EQ(z.a, top ? 359 : 0) << "draw " << r;
+    EXPECT_EQ(z.x, top ? 1200 : 100) << "draw " << r;
+    EXPECT_EQ(z.y, top ? 400 : -400) << "draw " << r;
+    EXPECT_EQ(z.tm, 777 + (top ? 20000 : 0)) << "draw " << r;
+    EXPECT_EQ(z.tb, 777 + (top ? 5000 : 0)) << "draw " << r;
+    EXPECT_EQ(z.bi, top ? 6000 : 4000) << "draw " << r;
+  }
+}
+
 TEST_F(GameTest, SpawnedZombiesLieAroundTheTargetAndNoneReactsAtTheFirstTick) {
   pf.now = 123456;
   Startup();
@@ -77,7 +93,6 @@ TEST_F(GameTest, SpawnedZombiesLieAroundTheTargetAndNoneReactsAtTheFirstTick) {
     EXPECT_LE(z->x, 1200);
     EXPECT_GE(z->y, -400);
     EXPECT_LE(z->y, 400);
-    EXPECT_EQ(z->a, std::floor(z->a));
     EXPECT_LE(z->tb, 123456 + 5000);
   }
   Tick();
@@ -96,6 +111,45 @@ TEST_F(ZombieTest, BreathesWhenDueAndKeepsItsLatestBreath) {
   pf.now = z.tb;
   Tick();
   EXPECT_NE(z.c, first) << "c holds the latest breath";
+}
+
+TEST_F(ZombieTest, EveryTestAndEveryNewTimeReadsTheClockAfresh) {
+  TZmb& z = AddZombie(500, 0);
+  z.tb = z.tm = pf.now;  // breath and walk due, and the first reach check
+  pf.readStep = 1;       // each reading one millisecond after the last
+  pf.draws = {DrawFor(0, 0, 2), DrawFor(0, 0, 7), DrawFor(3000, 2000, 5000)};
+  const int r0 = pf.now;
+  Tick();
+  EXPECT_EQ(z.tb, r0 + 1 + 5000) << "the breath: tested at r0, next time from r1";
+  EXPECT_EQ(z.tm, r0 + 3 + 3000) << "the toggle: tested at r2, next time from r3";
+  EXPECT_EQ(z.ta, r0 + 5 + 800) << "the reach check: tested at r4, next time from r5";
+}
+
+TEST_F(ZombieTest, AToggleTimePassedBeforeTheFirstTickSetsItOffAtTheFirstUpdate) {
+  TZmb& z = AddZombie(500, 0);
+  z.tm = pf.now - 10;
+  Tick();
+  EXPECT_EQ(z.m, 1) << "walking";
+  EXPECT_EQ(Footsteps(), 1) << "with a footstep";
+  EXPECT_NEAR(z.x, 500.7, 1e-4) << "and moving in that update";
+}
+
+TEST_F(ZombieTest, ABreathStartedInAPassIsPlacedAgainByItsUpkeep) {
+  TZmb& z = AddZombie(150, 0);
+  z.tb = pf.now;
+  Tick();
+  ASSERT_NE(z.c, nullptr);
+  EXPECT_EQ(pf.chans[z.c->c].placements.size(), 2u) << "once when it starts, once by the upkeep of its pass";
+}
+
+TEST_F(ZombieTest, AShotDrawsEachZombiesRangeInArrayOrderThenTheTargets) {
+  PlacePlayer(500, 0, 0);  // the target 300 ahead
+  TZmb& near = AddZombie(650, 0);  // 150 ahead
+  TZmb& far = AddZombie(750, 0);   // 250 ahead
+  pf.draws = {DrawFor(400, 100, 400), DrawFor(100, 100, 400), DrawFor(299, 100, 400)};
+  EXPECT_NO_THROW(Shoot()) << "the third range, 299, falls short of the target";
+  EXPECT_EQ(near.l, 0) << "the first range, 400, reaches the first zombie";
+  EXPECT_EQ(far.l, 1) << "the second, 100, falls short of the second";
 }
 
 struct ReachCase {

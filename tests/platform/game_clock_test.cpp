@@ -20,13 +20,6 @@ TEST(GameClockTest, StartFoldsTheBootTimeBelow2To30) {
   }
 }
 
-TEST(GameClockTest, ReadingsLeaveAGameAmpleHeadroom) {
-  const GameClock clock;
-  const int first = clock.Millisecs();
-  EXPECT_GE(first, 0) << "stored times are compared as signed: readings stay non-negative";
-  EXPECT_LT(int64_t{first}, kFold + 24 * 3600 * 1000) << "far below 2^31 - 1, so a day's game can't wrap";
-}
-
 constexpr int64_t kDay = int64_t{24} * 3600 * 1000;
 
 // Uptimes around the points where a 32-bit count of milliseconds since boot

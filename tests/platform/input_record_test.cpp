@@ -24,10 +24,11 @@ SDL_Event Button(Uint32 type, Uint8 sdl_button) {
   return ev;
 }
 
-SDL_Event MotionTo(int x) {
+SDL_Event MotionTo(int x, int y = 512) {
   SDL_Event ev = {};
   ev.type = SDL_MOUSEMOTION;
   ev.motion.x = x;
+  ev.motion.y = y;
   return ev;
 }
 
@@ -151,7 +152,7 @@ TEST_F(InputRecordTest, TheRecentringJumpIsNoTurn) {
   in.MouseXSpeed();
   in.Handle(MotionTo(700));  // the player moves 60 right
   EXPECT_EQ(in.MouseXSpeed(), 60) << "the player's own movement";
-  in.Recentre(640);
+  in.Recentre(640, 512);
   EXPECT_EQ(in.MouseXSpeed(), 0) << "the warp back to the centre is not movement";
   in.Handle(MotionTo(640));  // the warp's own report, arriving late
   in.Handle(MotionTo(645));
@@ -169,6 +170,9 @@ TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
   };
   const Case cases[] = {
       {"reported after the re-centring's discard", {}, {}, {640, 700}, 60},
+      {"made before a warp that followed an unreported one, reported after it", {700}, {710, 640}, {}, 70},
+      {"the hand back at the centre before the re-centring", {700, 640}, {}, {}, 0},
+      {"the hand back at the centre after the re-centring", {}, {}, {700, 640}, 0},
       {"reported between the turn and the re-centring", {790}, {640}, {}, 150},
       {"made before the warp, reported after it", {}, {790, 640}, {}, 150},
       {"made after the warp, taken up by the discarding query", {}, {640, 700}, {}, 60},
@@ -177,12 +181,17 @@ TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
   };
   for (const Case& c : cases) {
     InputRecord rec;
-    rec.Recentre(640);  // start-up
+    rec.Recentre(640, 512);  // start-up
     rec.Handle(MotionTo(640));
     rec.MouseXSpeed();
+    // A tick with the mouse held still: the warp finds the pointer at the
+    // centre already, and the window system reports nothing.
+    ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": a tick's turn, the mouse held still";
+    rec.Recentre(640, 512);
+    ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": a warp onto the pointer's own place";
     ASSERT_EQ(rec.MouseXSpeed(), 0) << c.when << ": this tick's turn, the mouse held still";
     for (int x : c.before_recentre) rec.Handle(MotionTo(x));
-    rec.Recentre(640);
+    rec.Recentre(640, 512);
     for (int x : c.before_discard) rec.Handle(MotionTo(x));
     EXPECT_EQ(rec.MouseXSpeed(), 0) << c.when << ": the query after the re-centring takes up only the jump";
     for (int x : c.after_discard) rec.Handle(MotionTo(x));
@@ -190,12 +199,26 @@ TEST_F(InputRecordTest, EveryPixelBetweenTwoTurnsTurnsThePlayerOnce) {
   }
 }
 
+TEST_F(InputRecordTest, TheWarpIsSparedOnlyWhereThePointerIsKnownToBeThere) {
+  EXPECT_FALSE(in.IsAt(640, 512)) << "no event has placed the pointer yet";
+  in.Handle(MotionTo(640, 500));
+  EXPECT_FALSE(in.IsAt(640, 512)) << "the height counts too";
+  in.Handle(MotionTo(640, 512));
+  EXPECT_TRUE(in.IsAt(640, 512)) << "the latest event put it there";
+  in.Recentre(640, 512);
+  EXPECT_FALSE(in.IsAt(640, 512)) << "a report of motion may still be on its way";
+  in.MouseXSpeed();
+  EXPECT_TRUE(in.IsAt(640, 512)) << "the warp has put it there";
+  in.Handle(Window(SDL_WINDOWEVENT_LEAVE));
+  EXPECT_FALSE(in.IsAt(640, 512)) << "outside the window it moves unreported";
+}
+
 TEST_F(InputRecordTest, MotionBeforeTheGameFirstAsksIsNoTurn) {
   in.Handle(MotionTo(300));  // the pointer enters the new window
-  in.Recentre(640);
+  in.Recentre(640, 512);
   in.Handle(MotionTo(640));
   in.Handle(MotionTo(600));  // a hand on the mouse while the sounds load
-  in.Recentre(640);
+  in.Recentre(640, 512);
   in.Handle(MotionTo(640));
   EXPECT_EQ(in.MouseXSpeed(), 0) << "start-up's discarding query";
   in.Handle(MotionTo(650));

@@ -1,5 +1,8 @@
 #include "platform/sdl_timer.h"
 
+#include <time.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,10 +21,12 @@ class TickTimerTest : public ::testing::Test {
     return TickTimer(hz, [this] { return now; }, [this](Nanos left) {
       waits.push_back(left);
       now += event_every > Nanos::zero() && event_every < left ? event_every : left;
+      now += look;
     });
   }
   Nanos now = milliseconds(5000);
   Nanos event_every = Nanos::zero();  // an input event cuts each wait short after this long
+  Nanos look = Nanos::zero();         // what every idle costs besides its wait
   std::vector<Nanos> waits;
 };
 
@@ -52,6 +57,9 @@ TEST_F(TickTimerTest, EventsDuringTheWaitDoNotReleaseIt) {
 }
 
 TEST_F(TickTimerTest, IdlesWithoutSpinning) {
+  // Looking at the events takes time, so a timer that idled without waiting
+  // would still reach its tick, after many idles, and show.
+  look = std::chrono::microseconds(50);
   TickTimer t = MakeTimer(50);
   t.Wait();
   ASSERT_FALSE(waits.empty()) << "the wait processes events at least once";
@@ -60,6 +68,30 @@ TEST_F(TickTimerTest, IdlesWithoutSpinning) {
   }
   EXPECT_EQ(waits.back(), Nanos::zero()) << "once the tick is due the pending events are only taken up";
   EXPECT_LE(waits.size(), 2u) << "one wait for the time left and one look at the events: no polling loop";
+}
+
+Nanos ThreadCpu() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + Nanos(ts.tv_nsec);
+}
+
+// The real wait, on a pipe standing in for the window system's connection.
+TEST(WaitReadableTest, SleepsTheTimeLeftUnlessSomethingArrives) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const Nanos left = milliseconds(60);
+  const auto wall0 = SteadyNow();
+  const Nanos cpu0 = ThreadCpu();
+  EXPECT_FALSE(WaitReadable(fds[0], left)) << "nothing came";
+  EXPECT_GE(SteadyNow() - wall0, left) << "the wait lasts the time left";
+  EXPECT_LT(ThreadCpu() - cpu0, left / 4) << "asleep, not spinning";
+  ASSERT_EQ(write(fds[1], "x", 1), 1);
+  const auto wall1 = SteadyNow();
+  EXPECT_TRUE(WaitReadable(fds[0], std::chrono::seconds(10))) << "something came";
+  EXPECT_LT(SteadyNow() - wall1, std::chrono::seconds(5)) << "the wait ends when it does";
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(TickTimerTest, PeriodIsWholeMillisecondsOfTheRate) {

@@ -1,0 +1,63 @@
+#include "platform/sdl_events.h"
+
+#include <poll.h>
+
+#include <SDL_syswm.h>
+
+namespace platform {
+
+void SdlEvents::Watch(const SDL_Event& ev) {
+  if (watching_ || ev.type != SDL_WINDOWEVENT) return;
+  SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  display_ = info.info.x11.display;
+  fd_ = ConnectionNumber(info.info.x11.display);
+  watching_ = true;
+}
+
+bool SdlEvents::MayBePending() {
+  if (!watching_) return true;
+  // SDL's own queue, events Xlib has read but SDL not yet taken, and what the
+  // server has sent since: no system call for the first two.
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+  if (XQLength(static_cast<Display*>(display_)) > 0) return true;
+  pollfd p = {fd_, POLLIN, 0};
+  return poll(&p, 1, 0) != 0;
+}
+
+void SdlEvents::PumpAll() {
+  // One pump, then the queue drained without pumping again: SDL_PollEvent
+  // pumps on every call.
+  SDL_PumpEvents();
+  SDL_Event ev;
+  while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    Watch(ev);
+    handle_(ev);
+  }
+}
+
+void SdlEvents::Pump() {
+  if (MayBePending()) PumpAll();
+}
+
+void SdlEvents::PumpNowAndThen() {
+  const Uint64 now = SDL_GetTicks64();
+  if (now < next_full_) return Pump();
+  next_full_ = now + 100;
+  PumpAll();
+}
+
+void SdlEvents::Wait(TickTimer::Nanos left) {
+  if (watching_) {
+    if (WaitReadable(fd_, left)) Pump();
+    return;
+  }
+  WaitForSdlEvent(left, [this](const SDL_Event& ev) {
+    Watch(ev);
+    handle_(ev);
+  });
+}
+
+}  // namespace platform
