@@ -38,6 +38,8 @@ class SdlDisplay {
   // Redraws the window when the window system has lost its content.
   void Handle(const SDL_Event& ev);
   void HideCursor();
+  // Moves the pointer while the window has the keyboard focus; leaves it
+  // alone for the program that has it otherwise.
   void Warp(int x, int y);
   // Gives the desktop its own mode back.
   void Close();

@@ -136,24 +136,32 @@ std::vector<Clip> Footsteps() {
 constexpr long kIconicState = 3;
 
 TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
-  std::size_t walk = 0, away = 0, back = 0;
-  std::string game, other, focus_away;
+  std::size_t walk = 0, away = 0, left = 0, back = 0;
+  std::string game, other, focus_away, pointer_away, pointer_back;
   fs::path root;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
     s.StartPlaying();
     game = s.AwaitWindow();
     root = ListenToRoot(s);
-    // Another program's window, as an Alt+Tab would bring up.
-    s.StartClient("other", {"xev", "-geometry", "320x200+20+20", "-name", "earshot-away"});
-    const std::string found = s.Ask({"xdotool", "search", "--sync", "--name", "^earshot-away$"});
-    other = found.substr(0, found.find('\n'));
     walk = s.FramesNow();
     s.KeyDown("w");
     s.Sleep(1.2);
     away = s.FramesNow();
+    // Another program's window comes up, as an Alt+Tab would bring it, and
+    // takes the keyboard. Maximised, it covers the game's: the pointer moves
+    // over it alone while away.
+    s.StartClient("other", {"xev", "-geometry", "1280x1024+0+0", "-name", "earshot-away"});
+    const std::string found = s.Ask({"xdotool", "search", "--sync", "--name", "^earshot-away$"});
+    other = found.substr(0, found.find('\n'));
     s.Ask({"xdotool", "windowfocus", "--sync", other});
-    s.Sleep(2.0);
+    left = s.FramesNow();
+    s.Sleep(1.0);
+    // The mouse is the other program's now: the game leaves the pointer where
+    // the player puts it.
+    s.Ask({"xdotool", "mousemove", "100", "100"});
+    s.Sleep(1.0);
+    pointer_away = s.Ask({"xdotool", "getmouselocation", "--shell"});
     focus_away = FocusedWindow(s);
     // Let go of W where the keyboard now is: the game can't see it.
     s.KeyUp("w");
@@ -161,10 +169,15 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
     back = s.FramesNow();
     s.Ask({"xdotool", "windowfocus", "--sync", game});
     s.Sleep(1.5);
+    pointer_back = s.Ask({"xdotool", "getmouselocation", "--shell"});
   });
   Scene& s = *scene;
   ASSERT_FALSE(other.empty()) << "the other program's window appears";
   EXPECT_EQ(focus_away, other) << "while away, the other program has the keyboard";
+  EXPECT_EQ(pointer_away.substr(0, pointer_away.find("SCREEN")), "X=100\nY=100\n")
+      << "while away, the pointer stays where the player put it";
+  EXPECT_EQ(pointer_back.substr(0, pointer_back.find("SCREEN")), "X=640\nY=512\n")
+      << "back, the game has the mouse again and re-centres it on every tick";
   ASSERT_TRUE(s.Running()) << "the game plays on while away and after; stderr: " << s.Stderr();
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game after the return";
@@ -178,32 +191,33 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
                             "display mode back";
 
   const Clip out = s.Capture();
-  const double frames_per_tick = s.FramesPerSecond() / 50;
   // The player's own footsteps: at full level, which no zombie's reaches.
-  std::vector<Match> before, while_away, after;
+  // W walks until the keyboard leaves, which takes the switch a moment; then
+  // W counts as let go, and the walk's closing footstep comes on the game's
+  // next tick: within a second of the switch, stalls and all.
+  const std::size_t closing = left + kRate;
+  std::vector<Match> before, switching, after;
   for (const Match& m : FindAny(out, Footsteps(), 0.8, 0.8)) {
     if (m.frame + kRate / 10 < walk) continue;
-    (m.frame < away ? before : m.frame < back ? while_away : after).push_back(m);
+    (m.frame < away ? before : m.frame < closing ? switching : after).push_back(m);
   }
   ASSERT_GE(before.size(), 2u) << "W walks: a footstep as it goes down and one 24 units on";
-  // W is let go of as the keyboard leaves, so the walk's closing footstep
-  // comes within a few ticks of the switch, and no footstep after it.
-  ASSERT_EQ(while_away.size(), 1u) << "the walk stops as the keyboard leaves, with its closing footstep, which "
-                                      "the game plays while away; nothing walks on";
-  EXPECT_LT(static_cast<double>(while_away[0].frame - away) / frames_per_tick, 25)
-      << "the closing footstep comes with the switch, not a step later";
-  EXPECT_TRUE(after.empty()) << "W, let go of elsewhere, doesn't walk on after the return";
+  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves";
+  EXPECT_LE(switching.size(), 2u) << "at most one more step of the walk before it";
+  EXPECT_TRUE(after.empty()) << "W, held as the keyboard left and let go of elsewhere, walks on neither while away "
+                                "nor after the return";
 
   // The zombies' breaths and footsteps go on after it, while away.
   std::size_t longest = 0;
   for (const Clip& step : Footsteps()) longest = std::max(longest, step.Frames());
   double peak = 0;
-  for (std::size_t i = while_away[0].frame + longest; i < back && i < out.Frames(); ++i) {
+  for (std::size_t i = closing + longest; i < back && i < out.Frames(); ++i) {
     peak = std::max({peak, static_cast<double>(std::abs(out.left[i])), static_cast<double>(std::abs(out.right[i]))});
   }
   EXPECT_GT(peak, 1e-3) << "the zombies are heard while away";
-  std::printf("[ measured ] footsteps before/away/after: %zu/%zu/%zu; away %.2f s of output, peak %.4f\n",
-              before.size(), while_away.size(), after.size(), static_cast<double>(back - away) / kRate, peak);
+  std::printf("[ measured ] footsteps walking/switching/after: %zu/%zu/%zu; switch %.2f s, away %.2f s of output, "
+              "peak %.4f\n", before.size(), switching.size(), after.size(), static_cast<double>(left - away) / kRate,
+              static_cast<double>(back - left) / kRate, peak);
 }
 
 }  // namespace
