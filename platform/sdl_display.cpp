@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/app_name.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,11 @@ bool IsHeadless(const char* driver, const char* asked) {
 }
 
 bool SdlDisplay::Start(std::string* why) {
+  launch_.Take();
+  // The window's class, which the desktop entry's StartupWMClass names: SDL
+  // would take the program's file name. A class the user set stands.
+  setenv("SDL_VIDEO_X11_WMCLASS", kAppName, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppName, 0);
   // The window only ever shows black: a plain surface does, where an
   // accelerated one would cost most of a second to set up.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -70,15 +77,17 @@ bool SdlDisplay::Open(int w, int h, int bpp, int hz, std::string* why) {
 
   Close();
   // Hidden until its mode is set, so the screen switches once.
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), w, h,
+  window_ = SDL_CreateWindow(kAppName, SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), w, h,
                              SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) {
     *why = SDL_GetError();
     return false;
   }
   SDL_SetWindowDisplayMode(window_, &want);
+  launch_.Claim(window_);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  launch_.Complete(window_);
   SDL_SetWindowGrab(window_, SDL_TRUE);
   PresentBlack();
   return true;
@@ -98,7 +107,13 @@ void SdlDisplay::PresentBlack() {
 void SdlDisplay::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void SdlDisplay::Warp(int x, int y) {
-  if (window_ != nullptr) SDL_WarpMouseInWindow(window_, x, y);
+  // SDL would move the pointer for a window that has lost the focus too, and
+  // the game re-centres it on every tick: the program the player switched to
+  // would have its pointer pulled to the middle of the screen fifty times a
+  // second.
+  if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) {
+    SDL_WarpMouseInWindow(window_, x, y);
+  }
 }
 
 void SdlDisplay::Close() {

@@ -1,6 +1,7 @@
 // The display: the full-screen modes of the primary display and the one
 // window that takes the whole screen and receives the keyboard and the mouse.
-// Nothing is drawn: the window shows black.
+// Nothing is drawn: the window shows black. The window is named for the
+// desktop, which speaks its title and matches its class to the menu entry.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "platform/launch_notice.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -27,6 +29,7 @@ bool IsHeadless(const char* driver, const char* asked);
 class SdlDisplay {
  public:
   // Starts SDL's video; false, with *why set, where no display can be had.
+  // Takes the desktop's launch id first.
   bool Start(std::string* why);
   std::vector<Mode> Modes() const;
   // A full-screen borderless window of w x h with the screen switched to that
@@ -35,6 +38,8 @@ class SdlDisplay {
   // Redraws the window when the window system has lost its content.
   void Handle(const SDL_Event& ev);
   void HideCursor();
+  // Moves the pointer while the window has the keyboard focus; leaves it
+  // alone for the program that has it otherwise.
   void Warp(int x, int y);
   // Gives the desktop its own mode back.
   void Close();
@@ -42,6 +47,7 @@ class SdlDisplay {
  private:
   void PresentBlack();
   SDL_Window* window_ = nullptr;
+  LaunchNotice launch_;
 };
 
 }  // namespace platform

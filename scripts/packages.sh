@@ -14,5 +14,5 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
-# What building the game needs.
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev)
+# What building the game needs; espeak-ng speaks the listening tour.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev espeak-ng)

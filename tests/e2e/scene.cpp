@@ -105,6 +105,10 @@ Scene::~Scene() {
     kill(game_, SIGKILL);
     waitpid(game_, nullptr, 0);
   }
+  for (const pid_t client : clients_) {
+    kill(client, SIGKILL);
+    waitpid(client, nullptr, 0);
+  }
   if (xvfb_ > 0) {
     kill(xvfb_, SIGTERM);
     Reap(xvfb_, 2000ms);
@@ -238,6 +242,19 @@ bool Scene::Turn(int pixels) {
 void Scene::CloseRequest(const std::string& window) {
   const pid_t pid = Spawn({CLOSE_REQUEST_BIN, window}, {{"DISPLAY", display_}}, {}, false);
   EXPECT_EQ(Reap(pid, 10s), std::optional<int>(0)) << "the close request reaches the window";
+}
+
+std::string Scene::Ask(const std::vector<std::string>& argv) {
+  const fs::path file = dir_ / "ask.out";
+  const pid_t pid = Spawn(argv, {{"DISPLAY", display_}}, {{1, file}}, false);
+  EXPECT_TRUE(Reap(pid, 10s)) << argv[0] << " answers within 10 s";
+  return ReadText(file);
+}
+
+fs::path Scene::StartClient(const std::string& name, const std::vector<std::string>& argv) {
+  const fs::path out = dir_ / (name + ".out");
+  clients_.push_back(Spawn(argv, {{"DISPLAY", display_}}, {{1, out}, {2, dir_ / (name + ".err")}}, false));
+  return out;
 }
 
 void Scene::Interrupt() {

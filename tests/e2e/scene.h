@@ -54,6 +54,13 @@ class Scene {
   // take it all up, as during the pause after a game's end.
   bool Turn(int pixels);
   void CloseRequest(const std::string& window);
+  // An X client run to its end on the scene's display, as a desktop would
+  // ask (xprop, xdotool getwindowfocus); what it printed.
+  std::string Ask(const std::vector<std::string>& argv);
+  // An X client that runs on the scene's display beside the game until the
+  // scene ends (another program to switch to, a listener on the root
+  // window); the file that takes what it prints.
+  fs::path StartClient(const std::string& name, const std::vector<std::string>& argv);
   void Interrupt();  // SIGINT to the game
   void Sleep(double seconds);
 
@@ -89,6 +96,7 @@ class Scene {
   fs::path dir_, audio_;
   std::string display_;
   pid_t xvfb_ = -1, game_ = -1;
+  std::vector<pid_t> clients_;
   std::optional<int> status_;
   Clock::time_point last_input_, exited_;
   std::vector<std::pair<Clock::time_point, std::size_t>> marks_;  // (when, frames written)

@@ -35,6 +35,10 @@ for name in brt1 brt2 brt3 drp dry exp lck pch sht stp1 stp2 stp3 stp4 stp5 stp6
   [ -s "$usr/lib/earshot/sfx/$name.ogg" ] || fail "lib/earshot/sfx/$name.ogg is missing or empty"
 done
 [ -s "$usr/share/icons/hicolor/scalable/apps/$app_id.svg" ] || fail "the icon is missing"
+# The listening tour, which a build speaks wherever espeak-ng is installed.
+if command -v espeak-ng >/dev/null; then
+  [ -s "$usr/share/earshot/tour.ogg" ] || fail "share/earshot/tour.ogg, the listening tour, is missing"
+fi
 
 # desktop-file-validate exits 0 on warnings too, so any output fails. --strict
 # lets only pedantic hints through; validate-tree also checks that the desktop
