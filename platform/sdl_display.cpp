@@ -106,14 +106,14 @@ void SdlDisplay::PresentBlack() {
 
 void SdlDisplay::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
-void SdlDisplay::Warp(int x, int y) {
+bool SdlDisplay::Warp(int x, int y) {
   // SDL would move the pointer for a window that has lost the focus too, and
   // the game re-centres it on every tick: the program the player switched to
   // would have its pointer pulled to the middle of the screen fifty times a
   // second.
-  if (window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) {
-    SDL_WarpMouseInWindow(window_, x, y);
-  }
+  if (window_ == nullptr || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS)) return false;
+  SDL_WarpMouseInWindow(window_, x, y);
+  return true;
 }
 
 void SdlDisplay::Close() {

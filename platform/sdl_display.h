@@ -39,8 +39,8 @@ class SdlDisplay {
   void Handle(const SDL_Event& ev);
   void HideCursor();
   // Moves the pointer while the window has the keyboard focus; leaves it
-  // alone for the program that has it otherwise.
-  void Warp(int x, int y);
+  // alone for the program that has it otherwise, and says so with false.
+  bool Warp(int x, int y);
   // Gives the desktop its own mode back.
   void Close();
 

@@ -68,20 +68,26 @@ void InputRecord::Handle(const SDL_Event& ev) {
       // not from where the warp put it. A hand that comes back to that very
       // pixel within the moment between the last look at the events and the
       // warp can't be told from the report.
+      // A pointer that comes into view (the window opened or came back under
+      // it, or it crossed the window's edge) was seen, not moved; and while
+      // another program has the keyboard the pointer is not the player's.
       if (warp_pending_ && ev.motion.x == warp_x_) {
         warp_pending_ = false;
-      } else {
+      } else if (pointer_known_ && !away_) {
         moved_ += ev.motion.x - pointer_x_;
       }
       pointer_x_ = ev.motion.x;
       pointer_y_ = ev.motion.y;
-      pointer_known_ = true;
+      pointer_known_ = !away_;
       return;
     case SDL_WINDOWEVENT:
-      // Outside the window the pointer moves unreported.
-      if (ev.window.event == SDL_WINDOWEVENT_LEAVE || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      // Outside the window, or away, the pointer moves unreported.
+      if (ev.window.event == SDL_WINDOWEVENT_LEAVE || ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && was_left_)) {
         pointer_known_ = false;
       }
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) away_ = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) away_ = false;
       // Whatever happened while another program had the keyboard is not ours.
       // The window's first activation, which SDL may report a good while
       // after it opened, comes from no game of ours: the presses made since

@@ -46,6 +46,7 @@ class InputRecord {
   int pointer_x_ = 0;          // where the latest motion event placed the pointer
   int pointer_y_ = 0;
   bool pointer_known_ = false;  // the pointer is in the window, where the events say
+  bool away_ = false;           // another program has the keyboard
   int moved_ = 0;              // the player's motion not yet answered
   bool asked_ = false;         // MouseXSpeed has been called
   bool jump_unasked_ = false;  // no MouseXSpeed since the latest warp

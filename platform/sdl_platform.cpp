@@ -52,8 +52,8 @@ class SdlPlatform final : public Platform {
     // Motion already queued belongs to before the jump; taken up after it, it
     // would count the way back from the centre as a turn.
     Pump();
-    if (!input_.IsAt(x, y)) display_.Warp(x, y);
-    input_.Recentre(x, y);
+    // Away, the pointer is left where it is, and no jump is there to take up.
+    if (input_.IsAt(x, y) || display_.Warp(x, y)) input_.Recentre(x, y);
   }
 
   int KeyDown(int key) override {

@@ -141,7 +141,7 @@ TEST_F(InputRecordTest, OtherWindowEventsKeepTheInput) {
 TEST_F(InputRecordTest, MouseSpeedIsMotionSinceLastAsked) {
   in.Handle(MotionTo(100));
   in.Handle(MotionTo(130));
-  EXPECT_EQ(in.MouseXSpeed(), 130) << "from where the record started to the latest report";
+  EXPECT_EQ(in.MouseXSpeed(), 30) << "from where the first report saw the pointer to the latest";
   in.Handle(MotionTo(120));
   EXPECT_EQ(in.MouseXSpeed(), -10) << "moving left is negative";
   EXPECT_EQ(in.MouseXSpeed(), 0) << "no motion since last asked";
@@ -211,6 +211,36 @@ TEST_F(InputRecordTest, TheWarpIsSparedOnlyWhereThePointerIsKnownToBeThere) {
   EXPECT_TRUE(in.IsAt(640, 512)) << "the warp has put it there";
   in.Handle(Window(SDL_WINDOWEVENT_LEAVE));
   EXPECT_FALSE(in.IsAt(640, 512)) << "outside the window it moves unreported";
+}
+
+// The player switches to another program and back: where the pointer went
+// meanwhile is no turn, and neither is where it is first seen again.
+TEST_F(InputRecordTest, AwayAndBackIsNoTurn) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int turn;
+  };
+  const Case cases[] = {
+      {"moved over the window while another program has the keyboard",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), MotionTo(900)}, 0},
+      {"the window back under a pointer that moved while away",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100)}, 0},
+      {"moved over the window while away, then back",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(300)}, 0},
+      {"out of the window and in at its edge",
+       {Window(SDL_WINDOWEVENT_LEAVE), Window(SDL_WINDOWEVENT_ENTER), MotionTo(0)}, 0},
+      {"back, then moved by the player",
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100), MotionTo(125)}, 25},
+  };
+  for (const Case& c : cases) {
+    InputRecord rec;
+    rec.Handle(MotionTo(640));
+    rec.Recentre(640, 512);
+    rec.MouseXSpeed();
+    for (const SDL_Event& ev : c.events) rec.Handle(ev);
+    EXPECT_EQ(rec.MouseXSpeed(), c.turn) << c.what;
+  }
 }
 
 TEST_F(InputRecordTest, MotionBeforeTheGameFirstAsksIsNoTurn) {
