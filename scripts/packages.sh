@@ -1,5 +1,14 @@
-# Sourced by scripts/play and scripts/check: installs the Debian packages that
-# are missing, with sudo where we are not root.
+# Sourced by the scripts that build or test: installs the Debian packages
+# that are missing, with sudo where we are not root.
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# apt-get as root, waiting a while for a lock that another apt holds.
+apt_get() {
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300 "$@"
+}
 
 install_missing() {
   local missing=() pkg
@@ -7,11 +16,18 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+  apt_get update
+  apt_get install -y "${missing[@]}"
+}
+
+# What debian/control's Build-Depends names, where dpkg-checkbuilddeps finds
+# any of it missing.
+install_build_depends() {
+  install_missing dpkg-dev
+  dpkg-checkbuilddeps 2>/dev/null && return 0
+  apt_get update
+  apt_get build-dep -y ./
 }
 
 # What building the game needs; espeak-ng speaks the listening tour.

@@ -1,11 +1,15 @@
 #!/bin/bash
 # Checks the Debian package: its control fields, that it depends on the
 # runtime libraries and on nothing of the build, that its program is
-# stripped, that lintian finds no error or warning in it; then installs it into a
-# throwaway root and plays it from there (install_test.sh).
-# Usage: deb_test.sh EARSHOT.deb
+# stripped, that it holds the listening tour where the build made one, that
+# lintian finds no error or warning in it or in the source package; then
+# unpacks it into a throwaway root and plays it from there (install_test.sh).
+# Usage: deb_test.sh [--tour] EARSHOT.dsc EARSHOT.deb [OTHER.deb...]
+#   --tour   the build made the listening tour
 set -u
-deb=$1
+tour=no
+[ "$1" = --tour ] && { tour=yes; shift; }
+dsc=$1 deb=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 1' INT TERM HUP
@@ -32,8 +36,13 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/lib/earshot/earshot >"$tmp/ear
   fail "the package has no usr/lib/earshot/earshot"
 file "$tmp/earshot" | grep -q ', stripped' || fail "the program is not stripped: $(file -b "$tmp/earshot")"
 
+if [ $tour = yes ]; then
+  dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/earshot/tour.ogg >"$tmp/tour.ogg" && [ -s "$tmp/tour.ogg" ] ||
+    fail "the build made the listening tour, but the package has no usr/share/earshot/tour.ogg"
+fi
+
 # Infos and pedantic hints are printed for the record only.
-lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+lintian --fail-on error,warning --display-info --pedantic "$dsc" "${@:2}" || fail "lintian reports errors or warnings"
 
 bash "$(dirname "$0")/install_test.sh" --deb "$deb" || exit 1
 echo "ok (deb)"
