@@ -11,6 +11,7 @@
 #include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
+#include "scenes.h"
 #include "target_calls.h"
 
 namespace e2e {
@@ -31,11 +32,13 @@ void FaceAwayFromZombies(Scene& s) {
   calls.TurnAndSettle(static_cast<int>(std::lround(Wrapped(180 - heading) / kDegreesPerPixel)));
 }
 
-TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+}  // namespace
+
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing) {
   std::size_t start = 0;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
+    start_playing(s);
     FaceAwayFromZombies(s);
     start = s.FramesNow();
     // Each shot heard out before the next, so that a click the game takes up
@@ -82,6 +85,12 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
               " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],
               dries[0].left, dries[0].right);
+}
+
+namespace {
+
+TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+  SevenShotsCentredAtFullLevelThenTheEmptyGun([](Scene& s) { s.StartPlaying(); });
 }
 
 TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {

@@ -1,0 +1,190 @@
+// The game as players hear it: through a desktop's sound server rather than
+// SDL's disk driver. PipeWire with SDL's pipewire driver ("Mixer Native" left
+// to choose), the same PipeWire through SDL's pulseaudio driver, and a real
+// PulseAudio daemon for the desktops that still run one. The server's null
+// sink stands in for the card, and its monitor is what the scenes hear.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "alone.h"
+#include "captured_audio.h"
+#include "scene.h"
+#include "scenes.h"
+#include "sound_server.h"
+
+namespace e2e {
+namespace {
+
+struct Way {
+  const char* name;
+  SoundServer::Kind kind;
+  const char* driver;  // SDL_AUDIODRIVER; empty: the game's own choice
+  const char* api;     // the client API that the server lists the stream under
+};
+
+void PrintTo(const Way& way, std::ostream* os) { *os << way.name; }
+
+const Way kWays[] = {
+    {"PipeWire", SoundServer::Kind::kPipeWire, "", ""},
+    {"PipeWirePulse", SoundServer::Kind::kPipeWire, "pulseaudio", "client.api = \"pipewire-pulse\""},
+    {"PulseAudio", SoundServer::Kind::kPulseAudio, "", ""},
+};
+
+class ThroughServer : public testing::TestWithParam<Way> {
+ protected:
+  void SetUp() override { server_.emplace(GetParam().kind); }
+
+  // A game heard through the server's default sink, in the scene's output file.
+  StartPlaying Start() {
+    return [this](Scene& s) {
+      server_->Record(SoundServer::kSpeakers, s.AudioFile());
+      s.HeardThroughServer();
+      auto env = server_->Env();
+      env["SDL_AUDIODRIVER"] = GetParam().driver;
+      s.StartPlaying(env);
+    };
+  }
+
+  // Whether the shot is heard in out after frame from, at full level: its
+  // loud head, which nothing else in a game fits by 0.5. A block that the
+  // server drops in it, as it may drop one of any client's on a busy
+  // machine, lowers its fit to 0.55 or so.
+  static testing::AssertionResult ShotHeard(const Clip& out, std::size_t from) {
+    const Clip head = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
+    if (out.Frames() <= from + head.Frames()) return testing::AssertionFailure() << "nothing recorded after " << from;
+    const Match m = SoundSearch(out, head, from, out.Frames() - head.Frames()).Best();
+    return (m.fit > 0.5 && std::abs(m.Level() - 1.0) < 0.2 ? testing::AssertionSuccess() : testing::AssertionFailure())
+           << "best fit " << m.fit << " at level " << m.Level() << ", frame " << m.frame << " of " << from << " to "
+           << out.Frames();
+  }
+
+  // The recording follows the default sink, but after a move it may stand
+  // still for a while: what it holds from the frame this returns on is
+  // what the new sink plays.
+  static std::size_t Settled(Scene& s) {
+    const std::size_t now = s.FramesNow();
+    s.AwaitFrames(now + kRate / 5);
+    return s.FramesNow();
+  }
+
+  std::optional<SoundServer> server_;
+};
+
+// CPU seconds that pid has used so far.
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  // The name in field 2 holds no space here: "earshot".
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 1; i <= 15 && in >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST_P(ThroughServer, ChosenAndNamedEarshot) {
+  Scene s;
+  Start()(s);
+  s.Sleep(0.5);
+  EXPECT_TRUE(s.StderrLines("earshot:").empty()) << "the back end opens its output; stderr: " << s.Stderr();
+  const std::string inputs = server_->SinkInputs();
+  EXPECT_NE(inputs.find("application.name = \"Earshot\""), std::string::npos) << inputs;
+  EXPECT_NE(inputs.find("media.name = \"Earshot\""), std::string::npos) << "the stream's name too: " << inputs;
+  EXPECT_NE(inputs.find("media.role = \"game\""), std::string::npos) << "a game's role: " << inputs;
+  if (*GetParam().api) {
+    EXPECT_NE(inputs.find(GetParam().api), std::string::npos) << "through the driver asked for: " << inputs;
+  }
+  if (GetParam().kind == SoundServer::Kind::kPipeWire && !*GetParam().driver) {
+    // "Mixer Native" comes first, and opens SDL's pipewire driver: a native
+    // PipeWire stream, which no PulseAudio client API stands behind.
+    EXPECT_EQ(inputs.find("client.api"), std::string::npos) << "a native PipeWire stream: " << inputs;
+    const std::string graph = server_->Graph();
+    EXPECT_NE(graph.find("\"media.role\": \"Game\""), std::string::npos) << "PipeWire's role for a game";
+    EXPECT_NE(graph.find("\"node.name\": \"Earshot\""), std::string::npos) << "and its node's name";
+  }
+  s.Key("Escape");
+  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
+}
+
+TEST_P(ThroughServer, SoundFollowsHeadphonesPluggedInAndPulledOut) {
+  std::optional<Scene> scene;
+  std::string plugged_sink, pulled_sink;
+  std::size_t plugged = 0, pulled = 0;
+  PlayAlone(scene, [&](Scene& s) {
+    Start()(s);
+    const std::string module = server_->AddSink("headphones");
+    server_->MakeDefault("headphones");
+    s.Sleep(1.0);
+    plugged_sink = server_->GameSink();
+    plugged = Settled(s);
+    s.Click(1);
+    s.Sleep(1.0);
+    server_->RemoveSink(module);
+    s.Sleep(1.0);
+    pulled_sink = server_->GameSink();
+    pulled = Settled(s);
+    s.Click(1);
+    s.Sleep(1.0);
+  });
+  Scene& s = *scene;
+  s.Key("Escape");
+  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "stderr: " << s.Stderr();
+  EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "Escape ends the game at once";
+  const Clip out = s.Capture();
+  EXPECT_EQ(plugged_sink, "headphones") << "a second after they are plugged in, the game plays to the headphones";
+  EXPECT_TRUE(ShotHeard(out.Head(static_cast<double>(pulled) / kRate), plugged)) << "and is heard there";
+  EXPECT_EQ(pulled_sink, SoundServer::kSpeakers) << "a second after they are pulled out, to the speakers again";
+  EXPECT_TRUE(ShotHeard(out, pulled)) << "and is heard there";
+  EXPECT_TRUE(s.StderrLines("earshot:").empty()) << "the game follows without a word; stderr: " << s.Stderr();
+}
+
+TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
+  Scene s;
+  Start()(s);
+  s.Click(1);
+  s.Sleep(0.5);
+  server_->Kill();
+  // Standing still, the game asks its output about the sounds of the
+  // zombies at every tick; then a shot, the empty gun's clicks after it.
+  s.Sleep(1.5);
+  for (int i = 0; i < 8; ++i) s.Click(1);
+  const double cpu = CpuSeconds(s.Pid());
+  s.Sleep(2.0);
+  const double busy = (CpuSeconds(s.Pid()) - cpu) / 2.0;
+  EXPECT_TRUE(s.Running()) << "the game plays on; stderr: " << s.Stderr();
+  EXPECT_LT(busy, 0.5) << "and doesn't spin";
+  const auto lines = s.StderrLines("earshot:");
+  ASSERT_EQ(lines.size(), 1u) << "the game says once that it runs without sound; stderr: " << s.Stderr();
+  EXPECT_NE(lines[0].find("running without sound"), std::string::npos) << lines[0];
+  s.Key("Escape");
+  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape still ends the game with status 0";
+  EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "and at once";
+  std::printf("[ measured ] the game used %.1f %% of a core in the 2 s after the server died\n", busy * 100);
+}
+
+// Exact levels through PipeWire. A real PulseAudio daemon drops blocks of a
+// client with SDL's 256 frames so often on a busy machine (235 dropouts in
+// 36 s of a game at a load of 6.8 on 2 cores) that no level can be measured
+// through it.
+class LevelsThroughServer : public ThroughServer {};
+
+TEST_P(LevelsThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+  SevenShotsCentredAtFullLevelThenTheEmptyGun(Start());
+}
+
+TEST_P(LevelsThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
+  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start());
+}
+
+std::string WayName(const testing::TestParamInfo<Way>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Sound, ThroughServer, testing::ValuesIn(kWays), WayName);
+INSTANTIATE_TEST_SUITE_P(Sound, LevelsThroughServer, testing::ValuesIn(kWays, kWays + 2), WayName);
+
+}  // namespace
+}  // namespace e2e
