@@ -59,7 +59,12 @@ void RaiseThisThread() {
   if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
 }
 
-inline constexpr int kDeviceFrames = 256;
+// The device's buffer. Through a sound server 1024 frames lose no more blocks
+// than a plain client of the same server at the same latency, where 256 and
+// 512 lose more (docs/performance.md); a card or a file takes the mixer's
+// own block, and the mixer paints 256-frame blocks, with their ramps, either
+// way.
+int DeviceFrames() { return IsNativeDriver(SDL_GetCurrentAudioDriver()) ? 1024 : kBlockFrames; }
 
 // SDL's default output device for the driver that SDL's audio subsystem was
 // started with. It owns the subsystem while it lives, so that the next back
@@ -85,7 +90,7 @@ class SdlOutput final : public OutputDevice {
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = kDeviceFrames;
+    want.samples = static_cast<Uint16>(DeviceFrames());
     want.callback = &Fill;
     want.userdata = this;
     mixer_ = mixer;

@@ -49,15 +49,16 @@ class ThroughServer : public testing::TestWithParam<Way> {
     };
   }
 
-  // Whether the shot is heard in out after frame from, at full level: its
-  // loud head, which nothing else in a game fits by 0.5. A block that the
-  // server drops in it, as it may drop one of any client's on a busy
-  // machine, lowers its fit to 0.55 or so.
+  // Whether the shot is heard in out after frame from: its loud head, which
+  // nothing else in a game fits by 0.5. Blocks that the server drops in it,
+  // as it may drop any client's on a busy machine, bring its fit down to 0.55
+  // and its level to 0.6 or so; where it plays is what counts here, and the
+  // levels are measured elsewhere.
   static testing::AssertionResult ShotHeard(const Clip& out, std::size_t from) {
     const Clip head = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
     if (out.Frames() <= from + head.Frames()) return testing::AssertionFailure() << "nothing recorded after " << from;
     const Match m = SoundSearch(out, head, from, out.Frames() - head.Frames()).Best();
-    return (m.fit > 0.5 && std::abs(m.Level() - 1.0) < 0.2 ? testing::AssertionSuccess() : testing::AssertionFailure())
+    return (m.fit > 0.5 && m.Level() > 0.5 ? testing::AssertionSuccess() : testing::AssertionFailure())
            << "best fit " << m.fit << " at level " << m.Level() << ", frame " << m.frame << " of " << from << " to "
            << out.Frames();
   }
@@ -106,6 +107,7 @@ TEST_P(ThroughServer, ChosenAndNamedEarshot) {
     const std::string graph = server_->Graph();
     EXPECT_NE(graph.find("\"media.role\": \"Game\""), std::string::npos) << "PipeWire's role for a game";
     EXPECT_NE(graph.find("\"node.name\": \"Earshot\""), std::string::npos) << "and its node's name";
+    EXPECT_NE(graph.find("\"node.latency\": \"1024/48000\""), std::string::npos) << "a sound server's buffer";
   }
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
@@ -167,18 +169,18 @@ TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
   std::printf("[ measured ] the game used %.1f %% of a core in the 2 s after the server died\n", busy * 100);
 }
 
-// Exact levels through PipeWire. A real PulseAudio daemon drops blocks of a
-// client with SDL's 256 frames so often on a busy machine (235 dropouts in
-// 36 s of a game at a load of 6.8 on 2 cores) that no level can be measured
+// Levels and pans through PipeWire. A real PulseAudio daemon drops blocks of
+// a client with SDL's 256 frames so often on a busy machine (235 holes in 36 s
+// of a game at a load of 6.8 on 2 cores) that no level can be measured
 // through it.
 class LevelsThroughServer : public ThroughServer {};
 
 TEST_P(LevelsThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
-  SevenShotsCentredAtFullLevelThenTheEmptyGun(Start());
+  SevenShotsCentredAtFullLevelThenTheEmptyGun(Start(), kThroughServer);
 }
 
 TEST_P(LevelsThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
-  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start());
+  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start(), kThroughServer);
 }
 
 std::string WayName(const testing::TestParamInfo<Way>& info) { return info.param.name; }
