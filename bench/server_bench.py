@@ -7,8 +7,9 @@ buffer and each of SDL's two drivers for "Mixer Native":
   plain client of the same server at the same latency in the same run (pacat
   streaming a tone to a sink of its own, whose every hole is a lost block),
   idle and with two busy processes;
-- click -> first sample of the shot in the monitor's recording, p50 and p99,
-  through parec at 20 ms;
+- click (sent by one xdotool reading its commands from a pipe) -> first loud
+  frame of the shot in the monitor's recording, p50 and p99, through parec
+  at 20 ms;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
   pipewire-pulse and the X server together, from their own counters.
 
@@ -17,7 +18,6 @@ usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off]   (prints a Markdown table)
 import array
 import math
 import os
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -194,14 +194,20 @@ def run(build, out, server, display, driver, frames, busy, rt_off):
             time.sleep(STILL_SECONDS)
         cpu = (sum(cpu_seconds(p) for p in pids) - before) / (time.monotonic() - t0) if not busy else None
         start = game_rec.frames()
+        # One xdotool reading its commands as they come: its start-up stays
+        # out of the figure.
+        xdotool = subprocess.Popen(["xdotool", "-"], env=env, stdin=subprocess.PIPE)
+        time.sleep(0.5)
         clicks = []
         for _ in range(SHOTS):
-            before = time.monotonic()
-            subprocess.run(["xdotool", "click", "1"], env=env, timeout=10)
-            clicks.append((before, time.monotonic()))
+            clicks.append(time.monotonic())
+            xdotool.stdin.write(b"click 1\n")
+            xdotool.stdin.flush()
             time.sleep(1.0)
         time.sleep(0.8)
-        subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=10)
+        xdotool.stdin.write(b"key Escape\n")
+        xdotool.stdin.close()
+        xdotool.wait(timeout=10)
         game.wait(timeout=10)
     finally:
         for p in [game, plain, tone] + spinners:
@@ -217,16 +223,14 @@ def run(build, out, server, display, driver, frames, busy, rt_off):
     # started together), scaled to as much sound as the shots' heads.
     end = len(b) // 2
     plain_lost = holes(b, start, end) * len(onsets) * HEAD / max(1, end - start)
-    # From the start of xdotool, whose own run (its start-up, the X round
-    # trip) is in the figure and given beside it.
     latencies = []
     for o in onsets:
         heard = game_rec.when(o)
-        click = max((c[0] for c in clicks if heard is not None and c[0] < heard), default=None)
+        click = max((c for c in clicks if heard is not None and c < heard), default=None)
         if click is not None:
             latencies.append((heard - click) * 1000)
     return dict(name=name, shots=len(onsets), lost=lost, plain=plain_lost, p50=pct(latencies, 0.5),
-                p99=pct(latencies, 0.99), cpu=cpu, xdotool=statistics.median((b - a) * 1000 for a, b in clicks))
+                p99=pct(latencies, 0.99), cpu=cpu)
 
 
 display_pid = "0"
@@ -261,12 +265,12 @@ def main():
         xvfb.terminate()
         xvfb.wait()
     print("| run | shots found | holes in 0.6 s of each shot, game / plain client | click -> monitor p50 / p99 ms"
-          " (xdotool alone) | CPU standing still, game + servers + X |")
+          " | CPU standing still, game + servers + X |")
     print("|---|---|---|---|---|")
     for r_ in rows:
         cpu = "%.1f %% of a core" % (r_["cpu"] * 100) if r_["cpu"] is not None else ""
-        print("| %s | %d | %d / %.1f | %.1f / %.1f (%.1f) | %s |" % (
-            r_["name"], r_["shots"], r_["lost"], r_["plain"], r_["p50"], r_["p99"], r_["xdotool"], cpu))
+        print("| %s | %d | %d / %.1f | %.1f / %.1f | %s |" % (
+            r_["name"], r_["shots"], r_["lost"], r_["plain"], r_["p50"], r_["p99"], cpu))
 
 
 if __name__ == "__main__":

@@ -60,31 +60,25 @@ std::vector<double> WindowPower(const std::vector<float>& s, std::size_t from, s
   return power;
 }
 
-// For every start from + k, k < count: the energy of kernel over the frames
-// of out that were heard, a dropout being a run of at least 32 frames of
-// exact silence on both sides (the mixer's blocks are 256 frames, a server's
-// no shorter). Where less than half of the sound's energy falls on heard
-// frames, all of it counts: too little was heard to measure it by.
-std::vector<double> HeardEnergy(const Clip& out, std::size_t from, std::size_t count, const std::vector<float>& kernel) {
-  const std::size_t n = kernel.size();
-  std::size_t size = 1;
-  while (size < count + n) size <<= 1;
-  Spectrum heard(size), k(size);
-  for (std::size_t i = 0; i < count + n && from + i < out.Frames();) {
+// out without its dropouts, runs of at least 32 frames of exact silence on
+// both sides (a mixed sound has none; a server's blocks are no shorter), and
+// the frame of out that each of its frames was.
+Clip Joined(const Clip& out, std::vector<std::size_t>* frames) {
+  Clip joined;
+  for (std::size_t i = 0; i < out.Frames();) {
     std::size_t run = 0;
-    while (from + i + run < out.Frames() && out.left[from + i + run] == 0 && out.right[from + i + run] == 0) ++run;
-    const double value = run >= 32 ? 0 : 1;
-    for (std::size_t j = 0; j < std::max<std::size_t>(run, 1) && i < count + n; ++j, ++i) heard[i] = value;
+    while (i + run < out.Frames() && out.left[i + run] == 0 && out.right[i + run] == 0) ++run;
+    if (run >= 32) {
+      i += run;
+      continue;
+    }
+    for (const std::size_t end = i + std::max<std::size_t>(run, 1); i < end; ++i) {
+      joined.left.push_back(out.left[i]);
+      joined.right.push_back(out.right[i]);
+      frames->push_back(i);
+    }
   }
-  for (std::size_t i = 0; i < n; ++i) k[i] = static_cast<double>(kernel[i]) * kernel[i];
-  Fft(heard, false);
-  Fft(k, false);
-  for (std::size_t i = 0; i < size; ++i) k[i] = heard[i] * std::conj(k[i]);
-  Fft(k, true);
-  const double full = Energy(kernel);
-  std::vector<double> energy(count);
-  for (std::size_t i = 0; i < count; ++i) energy[i] = k[i].real() < full / 2 ? full : k[i].real();
-  return energy;
+  return joined;
 }
 
 }  // namespace
@@ -137,7 +131,20 @@ Clip DecodeSound(const std::filesystem::path& path) {
   return c;
 }
 
-SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) : from_(from) {
+SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) {
+  if (!out.dropouts_unheard) {
+    Search(out, sound, from, to);
+    return;
+  }
+  const Clip joined = Joined(out, &frames_);
+  const auto at = [this](std::size_t f) {
+    return static_cast<std::size_t>(std::lower_bound(frames_.begin(), frames_.end(), f) - frames_.begin());
+  };
+  Search(joined, sound, at(from), at(to));
+}
+
+void SoundSearch::Search(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) {
+  from_ = from;
   to = std::min(to, out.Frames());
   const std::size_t count = to > from ? to - from : 0;
   const std::size_t n = sound.Frames();
@@ -148,10 +155,6 @@ SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, s
   corr_left_.assign(count, 0);
   corr_right_.assign(count, 0);
   if (count == 0 || n == 0) return;
-  if (out.dropouts_unheard) {
-    heard_left_ = HeardEnergy(out, from, count, sound.left);
-    heard_right_ = HeardEnergy(out, from, count, sound.right);
-  }
 
   // Both sides in one transform: for a real sound, the correlation of L + iR
   // with it is corr(L) + i corr(R).
@@ -179,14 +182,12 @@ SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, s
 
 Match SoundSearch::At(std::size_t i) const {
   Match m;
-  m.frame = from_ + i;
-  const double sound_left = heard_left_.empty() ? sound_left_ : heard_left_[i];
-  const double sound_right = heard_right_.empty() ? sound_right_ : heard_right_[i];
-  m.left = sound_left > 0 ? corr_left_[i] / sound_left : 0;
-  m.right = sound_right > 0 ? corr_right_[i] / sound_right : 0;
+  m.frame = frames_.empty() ? from_ + i : frames_[from_ + i];
+  m.left = sound_left_ > 0 ? corr_left_[i] / sound_left_ : 0;
+  m.right = sound_right_ > 0 ? corr_right_[i] / sound_right_ : 0;
   const bool left_louder = m.left > m.right;
   const double corr = left_louder ? corr_left_[i] : corr_right_[i];
-  const double power = (left_louder ? power_left_[i] : power_right_[i]) * (left_louder ? sound_left : sound_right);
+  const double power = (left_louder ? power_left_[i] : power_right_[i]) * (left_louder ? sound_left_ : sound_right_);
   m.fit = power > 0 ? corr / std::sqrt(power) : 0;
   return m;
 }

@@ -34,7 +34,7 @@ void FaceAwayFromZombies(Scene& s) {
 
 }  // namespace
 
-void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Dropouts dropouts) {
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing) {
   std::size_t start = 0;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
@@ -64,8 +64,8 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   // do, and the median shot, which no one footstep moves, to the exact figures.
   std::vector<double> left, right;
   for (const Match& m : shots) {
-    EXPECT_NEAR(m.left, 1.0, 0.15 + dropouts.shot) << "a shot is played at full level, left";
-    EXPECT_NEAR(m.right, 1.0, 0.15 + dropouts.shot) << "a shot is played at full level, right";
+    EXPECT_NEAR(m.left, 1.0, 0.15) << "a shot is played at full level, left";
+    EXPECT_NEAR(m.right, 1.0, 0.15) << "a shot is played at full level, right";
     EXPECT_LT(std::abs(m.Pan()), 0.15) << "a shot is centred";
     left.push_back(m.left);
     right.push_back(m.right);
@@ -80,7 +80,7 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5, 0.5, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
-  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1 + dropouts.shot) << "the empty gun is played at full level";
+  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1) << "the empty gun is played at full level";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
   std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
               " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],

@@ -169,18 +169,18 @@ TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
   std::printf("[ measured ] the game used %.1f %% of a core in the 2 s after the server died\n", busy * 100);
 }
 
-// Levels and pans through PipeWire. A real PulseAudio daemon drops blocks of
-// a client with SDL's 256 frames so often on a busy machine (235 holes in 36 s
-// of a game at a load of 6.8 on 2 cores) that no level can be measured
-// through it.
+// Levels and pans, with what the server played late lined up again, through
+// PipeWire. A real PulseAudio daemon loses parts of the faint target's call
+// outright on a busy machine (heard at 0.0131 of the 0.0183 in one run, the
+// shots exact in the same game), which no lining up brings back.
 class LevelsThroughServer : public ThroughServer {};
 
 TEST_P(LevelsThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
-  SevenShotsCentredAtFullLevelThenTheEmptyGun(Start(), kThroughServer);
+  SevenShotsCentredAtFullLevelThenTheEmptyGun(Start());
 }
 
 TEST_P(LevelsThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
-  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start(), kThroughServer);
+  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start());
 }
 
 std::string WayName(const testing::TestParamInfo<Way>& info) { return info.param.name; }

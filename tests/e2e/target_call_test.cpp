@@ -18,7 +18,7 @@ double PanAt(double a) { return -std::sin(a * kDeg); }
 
 }  // namespace
 
-void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Dropouts dropouts) {
+void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing) {
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
   double a0 = 0;  // the heading at the first call, as worked out from two
@@ -42,7 +42,7 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
 
   for (const Match& m : heard) {
     // Within 15 %: the zombies' sounds weigh on so faint a call.
-    EXPECT_NEAR(m.Level(), std::exp(-800 / kCallReach), 0.0028 + dropouts.call)
+    EXPECT_NEAR(m.Level(), std::exp(-800 / kCallReach), 0.0028)
         << "the call from 800 units away comes at exp(-4) of the file's level";
   }
   const double predicted = PanAt(a0 + kDegreesPerPixel * turned[2]);
