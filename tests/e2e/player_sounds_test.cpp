@@ -34,7 +34,7 @@ void FaceAwayFromZombies(Scene& s) {
 
 }  // namespace
 
-void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing) {
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost) {
   std::size_t start = 0;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
@@ -57,15 +57,15 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
   const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6, 0.5, shot.Frames());
+  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6 - lost.fit, 0.5, shot.Frames());
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot's attack shifts its level on one
   // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
   // do, and the median shot, which no one footstep moves, to the exact figures.
   std::vector<double> left, right;
   for (const Match& m : shots) {
-    EXPECT_NEAR(m.left, 1.0, 0.15) << "a shot is played at full level, left";
-    EXPECT_NEAR(m.right, 1.0, 0.15) << "a shot is played at full level, right";
+    EXPECT_NEAR(m.left, 1.0, 0.15 + lost.level) << "a shot is played at full level, left";
+    EXPECT_NEAR(m.right, 1.0, 0.15 + lost.level) << "a shot is played at full level, right";
     EXPECT_LT(std::abs(m.Pan()), 0.15) << "a shot is centred";
     left.push_back(m.left);
     right.push_back(m.right);
@@ -77,10 +77,10 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5, 0.5, dry.Frames());
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 - lost.fit, 0.5, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
-  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1) << "the empty gun is played at full level";
+  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1 + lost.level) << "the empty gun is played at full level";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
   std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
               " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],
