@@ -27,6 +27,8 @@ extern "C" SDL_AudioDeviceID __wrap_SDL_OpenAudioDevice(const char* device, int 
   gUserdata = desired->userdata;
   want.callback = &TimedCallback;
   want.userdata = nullptr;
+  // The device's buffer, for the figures that choose it (bench/server_bench.py).
+  if (const char* frames = SDL_getenv("EARSHOT_BENCH_DEVICE_FRAMES")) want.samples = static_cast<Uint16>(SDL_atoi(frames));
   const SDL_AudioDeviceID id = __real_SDL_OpenAudioDevice(device, iscapture, &want, obtained, allowed_changes);
   if (id != 0 && obtained) {
     // SDL plays one buffer while the callback fills the next.

@@ -32,3 +32,8 @@ install_build_depends() {
 
 # What building the game needs; espeak-ng speaks the listening tour.
 BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev espeak-ng)
+
+# A desktop's sound servers, each started privately by the tests and the
+# benchmarks: PipeWire with WirePlumber and its PulseAudio service, and
+# PulseAudio itself, with their clients (pactl, parec, pacat, pw-dump).
+SOUND_SERVER_PACKAGES=(dbus pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils)

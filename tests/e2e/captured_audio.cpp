@@ -60,6 +60,27 @@ std::vector<double> WindowPower(const std::vector<float>& s, std::size_t from, s
   return power;
 }
 
+// out without its dropouts, runs of at least 32 frames of exact silence on
+// both sides (a mixed sound has none; a server's blocks are no shorter), and
+// the frame of out that each of its frames was.
+Clip Joined(const Clip& out, std::vector<std::size_t>* frames) {
+  Clip joined;
+  for (std::size_t i = 0; i < out.Frames();) {
+    std::size_t run = 0;
+    while (i + run < out.Frames() && out.left[i + run] == 0 && out.right[i + run] == 0) ++run;
+    if (run >= 32) {
+      i += run;
+      continue;
+    }
+    for (const std::size_t end = i + std::max<std::size_t>(run, 1); i < end; ++i) {
+      joined.left.push_back(out.left[i]);
+      joined.right.push_back(out.right[i]);
+      frames->push_back(i);
+    }
+  }
+  return joined;
+}
+
 }  // namespace
 
 Clip Clip::Part(std::size_t from, std::size_t to) const {
@@ -67,6 +88,7 @@ Clip Clip::Part(std::size_t from, std::size_t to) const {
   from = std::min(from, to);
   const auto at = [](const std::vector<float>& side, std::size_t i) { return side.begin() + static_cast<long>(i); };
   Clip c;
+  c.dropouts_unheard = dropouts_unheard;
   c.left.assign(at(left, from), at(left, to));
   c.right.assign(at(right, from), at(right, to));
   return c;
@@ -109,7 +131,20 @@ Clip DecodeSound(const std::filesystem::path& path) {
   return c;
 }
 
-SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) : from_(from) {
+SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) {
+  if (!out.dropouts_unheard) {
+    Search(out, sound, from, to);
+    return;
+  }
+  const Clip joined = Joined(out, &frames_);
+  const auto at = [this](std::size_t f) {
+    return static_cast<std::size_t>(std::lower_bound(frames_.begin(), frames_.end(), f) - frames_.begin());
+  };
+  Search(joined, sound, at(from), at(to));
+}
+
+void SoundSearch::Search(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) {
+  from_ = from;
   to = std::min(to, out.Frames());
   const std::size_t count = to > from ? to - from : 0;
   const std::size_t n = sound.Frames();
@@ -147,7 +182,7 @@ SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, s
 
 Match SoundSearch::At(std::size_t i) const {
   Match m;
-  m.frame = from_ + i;
+  m.frame = frames_.empty() ? from_ + i : frames_[from_ + i];
   m.left = sound_left_ > 0 ? corr_left_[i] / sound_left_ : 0;
   m.right = sound_right_ > 0 ? corr_right_[i] / sound_right_ : 0;
   const bool left_louder = m.left > m.right;

@@ -13,6 +13,11 @@ inline constexpr int kRate = 48000;  // the mixer's frames per second
 // Stereo float frames, one vector a side.
 struct Clip {
   std::vector<float> left, right;
+  // Heard through a sound server, which may miss a block of any client's on
+  // a busy machine: it plays silence, then what it was given, late. A sound
+  // is looked for with such runs of silence cut out, where it lines up with
+  // itself again.
+  bool dropouts_unheard = false;
   std::size_t Frames() const { return left.size(); }
   Clip Head(double seconds) const;   // the first seconds of it, or all of it
   Clip After(double seconds) const;  // all but the first seconds of it
@@ -53,9 +58,11 @@ class SoundSearch {
   std::vector<Match> All(double min_fit, double min_level, std::size_t min_gap) const;
 
  private:
+  void Search(const Clip& out, const Clip& sound, std::size_t from, std::size_t to);
   Match At(std::size_t i) const;
 
-  std::size_t from_;
+  std::size_t from_ = 0;
+  std::vector<std::size_t> frames_;  // with dropouts cut out: the output's frame of each frame searched
   std::vector<double> corr_left_, corr_right_;  // per start, of the output with the sound
   std::vector<double> power_left_, power_right_;  // per start, the output's energy under the sound
   double sound_left_ = 0, sound_right_ = 0;  // the sound's own energy

@@ -11,6 +11,7 @@
 #include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
+#include "scenes.h"
 #include "target_calls.h"
 
 namespace e2e {
@@ -31,11 +32,13 @@ void FaceAwayFromZombies(Scene& s) {
   calls.TurnAndSettle(static_cast<int>(std::lround(Wrapped(180 - heading) / kDegreesPerPixel)));
 }
 
-TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+}  // namespace
+
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost) {
   std::size_t start = 0;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
+    start_playing(s);
     FaceAwayFromZombies(s);
     start = s.FramesNow();
     // Each shot heard out before the next, so that a click the game takes up
@@ -54,15 +57,15 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
   const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6, 0.5, shot.Frames());
+  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6 - lost.fit, 0.5, shot.Frames());
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot's attack shifts its level on one
   // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
   // do, and the median shot, which no one footstep moves, to the exact figures.
   std::vector<double> left, right;
   for (const Match& m : shots) {
-    EXPECT_NEAR(m.left, 1.0, 0.15) << "a shot is played at full level, left";
-    EXPECT_NEAR(m.right, 1.0, 0.15) << "a shot is played at full level, right";
+    EXPECT_NEAR(m.left, 1.0, 0.15 + lost.level) << "a shot is played at full level, left";
+    EXPECT_NEAR(m.right, 1.0, 0.15 + lost.level) << "a shot is played at full level, right";
     EXPECT_LT(std::abs(m.Pan()), 0.15) << "a shot is centred";
     left.push_back(m.left);
     right.push_back(m.right);
@@ -74,14 +77,20 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5, 0.5, dry.Frames());
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 - lost.fit, 0.5, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
-  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1) << "the empty gun is played at full level";
+  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1 + lost.level) << "the empty gun is played at full level";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
   std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
               " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],
               dries[0].left, dries[0].right);
+}
+
+namespace {
+
+TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+  SevenShotsCentredAtFullLevelThenTheEmptyGun([](Scene& s) { s.StartPlaying(); });
 }
 
 TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {

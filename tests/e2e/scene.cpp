@@ -18,19 +18,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "process.h"
+
 namespace e2e {
-namespace {
 
 using namespace std::chrono_literals;
 
-struct Redirect {
-  int fd;        // in the child
-  fs::path file;  // opened for writing
-};
-
-// fork and exec, with the child killed should this process die first.
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::vector<Redirect>& redirects, bool own_session, int keep_fd = -1, int keep_as = -1) {
+            const std::vector<Redirect>& redirects, bool own_session, int keep_fd, int keep_as) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -57,10 +52,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   _exit(127);
 }
 
-// The exit status as a shell reports it: 128 + n for death by signal n.
 int Status(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
 
-// Waits for pid up to limit; kills it after that. nullopt if it had to be killed.
 std::optional<int> Reap(pid_t pid, std::chrono::milliseconds limit) {
   const auto end = std::chrono::steady_clock::now() + limit;
   int wstatus = 0;
@@ -72,6 +65,8 @@ std::optional<int> Reap(pid_t pid, std::chrono::milliseconds limit) {
   waitpid(pid, &wstatus, 0);
   return std::nullopt;
 }
+
+namespace {
 
 std::string ReadText(const fs::path& p) {
   std::ifstream in(p);
@@ -190,9 +185,9 @@ void Scene::AwaitLoop(double max_seconds) {
   }
 }
 
-void Scene::StartPlaying() {
+void Scene::StartPlaying(const std::map<std::string, std::string>& env) {
   StartDisplay();
-  StartGame();
+  StartGame(env);
   AwaitWindow();
   AwaitSound();
   AwaitLoop();

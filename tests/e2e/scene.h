@@ -43,7 +43,7 @@ class Scene {
   void AwaitLoop(double max_seconds = 30);
   // All of the above: a game with its window up, its sound going and its
   // main loop running, for the scenes that play it.
-  void StartPlaying();
+  void StartPlaying(const std::map<std::string, std::string>& env = {});
 
   void Key(const std::string& key);  // pressed and released at once
   void KeyDown(const std::string& key);
@@ -79,7 +79,17 @@ class Scene {
   // is a failure; a game that has ended writes no more, and what that means
   // is the caller's to judge.
   bool AwaitFrames(std::size_t frame, double max_seconds = 10);
-  Clip Capture(std::size_t from = 0) const { return ReadCapture(audio_, from); }
+  Clip Capture(std::size_t from = 0) const {
+    Clip c = ReadCapture(audio_, from);
+    c.dropouts_unheard = dropouts_unheard_;
+    return c;
+  }
+  // The output is heard through a sound server, which may drop blocks.
+  void HeardThroughServer() { dropouts_unheard_ = true; }
+  // Where the output is read from: a recorder other than the disk driver
+  // may write it.
+  const fs::path& AudioFile() const { return audio_; }
+  pid_t Pid() const { return game_; }
   std::string Stderr() const;
   // The stderr lines that start with prefix.
   std::vector<std::string> StderrLines(const std::string& prefix) const;
@@ -98,6 +108,7 @@ class Scene {
   pid_t xvfb_ = -1, game_ = -1;
   std::vector<pid_t> clients_;
   std::optional<int> status_;
+  bool dropouts_unheard_ = false;
   Clock::time_point last_input_, exited_;
   std::vector<std::pair<Clock::time_point, std::size_t>> marks_;  // (when, frames written)
 };

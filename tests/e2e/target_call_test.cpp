@@ -7,6 +7,7 @@
 
 #include "alone.h"
 #include "scene.h"
+#include "scenes.h"
 #include "target_calls.h"
 
 namespace e2e {
@@ -15,13 +16,15 @@ namespace {
 // The pan of the call from (0, 0) at heading a: the target lies at bearing 0.
 double PanAt(double a) { return -std::sin(a * kDeg); }
 
-TEST(TargetCall, HeardAtItsDistanceAndPannedByTheTurn) {
+}  // namespace
+
+void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing) {
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
   double a0 = 0;  // the heading at the first call, as worked out from two
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
+    start_playing(s);
     TargetCalls calls(s);
     a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
     // The third where the pan is steepest, the target 30 degrees to the left,
@@ -60,6 +63,12 @@ TEST(TargetCall, HeardAtItsDistanceAndPannedByTheTurn) {
               " residual %.2g\n",
               heard[0].Level(), heard[1].Level(), heard[2].Level(), std::exp(-4.0), heard[0].Pan(), heard[1].Pan(),
               heard[2].Pan(), a0, heard[2].Pan(), predicted, best_rate, best_a, best_err);
+}
+
+namespace {
+
+TEST(TargetCall, HeardAtItsDistanceAndPannedByTheTurn) {
+  TargetCallHeardAtItsDistanceAndPannedByTheTurn([](Scene& s) { s.StartPlaying(); });
 }
 
 }  // namespace

@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The game through a private PipeWire, as players hear it, for each device
+buffer and each of SDL's two drivers for "Mixer Native":
+
+- lost blocks: holes of exact silence (32 frames or more, sound on both sides)
+  in the first 0.6 s of seven shots, recorded at the sink's monitor, beside a
+  plain client of the same server at the same latency in the same run (pacat
+  streaming a tone to a sink of its own, whose every hole is a lost block),
+  idle and with two busy processes;
+- click (sent by one xdotool reading its commands from a pipe) -> first loud
+  frame of the shot in the monitor's recording, p50 and p99, through parec
+  at 20 ms;
+- CPU while the player stands still, of the game, pipewire, wireplumber,
+  pipewire-pulse and the X server together, from their own counters.
+
+usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off]   (prints a Markdown table)
+"""
+import array
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+RATE = 48000
+SHOTS = 7
+HEAD = int(0.6 * RATE)
+STILL_SECONDS = 8
+
+
+def spawn(argv, env, log, **kw):
+    return subprocess.Popen(argv, env=env, stdout=kw.pop("stdout", log), stderr=log, **kw)
+
+
+def cpu_seconds(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    except OSError:
+        return 0.0
+
+
+def read_frames(path):
+    a = array.array("f")
+    with open(path, "rb") as f:
+        a.frombytes(f.read())
+    return a
+
+
+def holes(a, start, end):
+    """Runs of 32 or more frames of exact silence with sound on both sides."""
+    count, run = 0, 0
+    for i in range(max(start, 0), min(end, len(a) // 2)):
+        if a[2 * i] == 0 and a[2 * i + 1] == 0:
+            run += 1
+        else:
+            if run >= 32 and i - run > start:
+                count += 1
+            run = 0
+    return count
+
+
+class Recording:
+    """parec of a sink's monitor into a file, with the moment each part of it
+    was written, so that a frame can be put on the clock."""
+
+    def __init__(self, sink, path, env, log):
+        self.path = path
+        self.marks = []
+        self.proc = spawn(["parec", "-d", sink + ".monitor", "--format=float32le", "--channels=2",
+                           "--rate=48000", "--raw", "--latency-msec=20"], env, log, stdout=open(path, "wb"))
+        self.stop = False
+        self.thread = threading.Thread(target=self.poll, daemon=True)
+        self.thread.start()
+
+    def poll(self):
+        while not self.stop:
+            try:
+                self.marks.append((time.monotonic(), os.path.getsize(self.path) // 8))
+            except OSError:
+                pass
+            time.sleep(0.002)
+
+    def frames(self):
+        return self.marks[-1][1] if self.marks else 0
+
+    def when(self, frame):
+        """The moment frame reached the file."""
+        for t, n in self.marks:
+            if n > frame:
+                return t
+        return None
+
+    def close(self):
+        self.stop = True
+        self.thread.join()
+        self.proc.terminate()
+        self.proc.wait()
+
+
+class Server:
+    def __init__(self, out):
+        self.dir = tempfile.mkdtemp(prefix="earshot-bench-")  # 0700, short enough for sockets
+        self.log = open(os.path.join(out, "server.log"), "a")
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.dir, DBUS_SESSION_BUS_ADDRESS=f"unix:path={self.dir}/bus",
+                        XDG_STATE_HOME=self.dir + "/state", XDG_CONFIG_HOME=self.dir + "/config", HOME=self.dir)
+        for k in ("PULSE_SERVER", "PIPEWIRE_REMOTE", "PIPEWIRE_LATENCY", "SDL_AUDIODRIVER"):
+            self.env.pop(k, None)
+        self.procs = [spawn(["dbus-daemon", "--session", "--nofork", "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]],
+                            self.env, self.log)]
+        self.await_file("bus")
+        self.procs.append(spawn(["pipewire"], self.env, self.log))
+        self.await_file("pipewire-0")
+        self.procs += [spawn(["wireplumber"], self.env, self.log), spawn(["pipewire-pulse"], self.env, self.log)]
+        for _ in range(100):
+            if self.pactl("info", check=False):
+                break
+            time.sleep(0.1)
+        for sink in ("speakers", "plain"):
+            self.pactl("load-module", "module-null-sink", "sink_name=" + sink, "format=float32le", "rate=48000",
+                       "channels=2")
+        for _ in range(100):
+            self.pactl("set-default-sink", "speakers", check=False)
+            if self.pactl("get-default-sink", check=False).strip() == "speakers":
+                break
+            time.sleep(0.1)
+
+    def await_file(self, name):
+        for _ in range(500):
+            if os.path.exists(os.path.join(self.dir, name)):
+                return
+            time.sleep(0.01)
+
+    def pactl(self, *args, check=True):
+        r = subprocess.run(["pactl", *args], env=self.env, capture_output=True, text=True, timeout=10)
+        if check and r.returncode != 0:
+            raise RuntimeError("pactl %s: %s" % (args[0], r.stderr))
+        return r.stdout if r.returncode == 0 else ""
+
+    def pids(self):
+        return [p.pid for p in self.procs[1:]]
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+            p.wait()
+
+
+def shot_onsets(a, after, count):
+    """The first frame of each shot: the output jumps past 0.3 on a side."""
+    found, i, n = [], after, len(a) // 2
+    while i < n and len(found) < count:
+        if abs(a[2 * i]) > 0.3 or abs(a[2 * i + 1]) > 0.3:
+            found.append(i)
+            i += RATE // 2
+        else:
+            i += 1
+    return found
+
+
+def pct(v, q):
+    v = sorted(v)
+    return v[min(len(v) - 1, int(math.ceil(q * len(v))) - 1)] if v else float("nan")
+
+
+def run(build, out, server, display, driver, frames, busy, rt_off):
+    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
+               EARSHOT_TIMING_FILE=os.devnull)
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    name = f"{driver}-{frames}-{'busy' if busy else 'idle'}{'-nort' if rt_off else ''}"
+    log = open(os.path.join(out, name + ".log"), "w")
+    spinners = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(2 if busy else 0)]
+    game_rec = Recording("speakers", os.path.join(out, name + ".raw"), server.env, log)
+    plain_rec = Recording("plain", os.path.join(out, name + "-plain.raw"), server.env, log)
+    tone = subprocess.Popen(["sox", "-n", "-t", "raw", "-e", "floating-point", "-b", "32", "-c", "2", "-r", "48000",
+                             "-", "synth", "60", "sine", "440"], stdout=subprocess.PIPE, stderr=log)
+    plain = spawn(["pacat", "-d", "plain", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
+                   "--latency-msec=%d" % max(1, round(frames * 1000 / RATE))], server.env, log, stdin=tone.stdout)
+    prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
+    game = spawn(prefix + [os.path.join(build, "earshot_timed")], env, log, cwd=build)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
+                       capture_output=True, timeout=20)
+        time.sleep(2.0)
+        # Standing still: the whole audio path's CPU.
+        pids = [game.pid] + server.pids() + [int(display_pid)]
+        before = sum(cpu_seconds(p) for p in pids)
+        t0 = time.monotonic()
+        if not busy:
+            time.sleep(STILL_SECONDS)
+        cpu = (sum(cpu_seconds(p) for p in pids) - before) / (time.monotonic() - t0) if not busy else None
+        start = game_rec.frames()
+        # One xdotool reading its commands as they come: its start-up stays
+        # out of the figure.
+        xdotool = subprocess.Popen(["xdotool", "-"], env=env, stdin=subprocess.PIPE)
+        time.sleep(0.5)
+        clicks = []
+        for _ in range(SHOTS):
+            clicks.append(time.monotonic())
+            xdotool.stdin.write(b"click 1\n")
+            xdotool.stdin.flush()
+            time.sleep(1.0)
+        time.sleep(0.8)
+        xdotool.stdin.write(b"key Escape\n")
+        xdotool.stdin.close()
+        xdotool.wait(timeout=10)
+        game.wait(timeout=10)
+    finally:
+        for p in [game, plain, tone] + spinners:
+            p.kill()
+            p.wait()
+        game_rec.close()
+        plain_rec.close()
+    a = read_frames(game_rec.path)
+    onsets = shot_onsets(a, start, SHOTS)
+    lost = sum(holes(a, o, o + HEAD) for o in onsets)
+    b = read_frames(plain_rec.path)
+    # The plain client over the same stretch of the run (both recordings
+    # started together), scaled to as much sound as the shots' heads.
+    end = len(b) // 2
+    plain_lost = holes(b, start, end) * len(onsets) * HEAD / max(1, end - start)
+    latencies = []
+    for o in onsets:
+        heard = game_rec.when(o)
+        click = max((c for c in clicks if heard is not None and c < heard), default=None)
+        if click is not None:
+            latencies.append((heard - click) * 1000)
+    return dict(name=name, shots=len(onsets), lost=lost, plain=plain_lost, p50=pct(latencies, 0.5),
+                p99=pct(latencies, 0.99), cpu=cpu)
+
+
+display_pid = "0"
+
+
+def main():
+    global display_pid
+    build, out = os.path.abspath(sys.argv[1]), sys.argv[2]
+    rt_off = "--rt-off" in sys.argv
+    os.makedirs(out, exist_ok=True)
+    xlog = open(os.path.join(out, "xvfb.log"), "w")
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=xlog)
+    os.close(w)
+    display = ":" + os.read(r, 16).decode().split()[0]
+    display_pid = str(xvfb.pid)
+    server = Server(out)
+    rows = []
+    try:
+        for busy in (False, True):
+            for frames in (256, 512, 1024):
+                for driver in ("pipewire", "pulseaudio"):
+                    rows.append(run(build, out, server, display, driver, frames, busy, False))
+                    print(rows[-1], file=sys.stderr)
+        if rt_off:
+            for rt in (False, True):
+                rows.append(run(build, out, server, display, "pipewire", 256, True, rt))
+                print(rows[-1], file=sys.stderr)
+    finally:
+        server.close()
+        xvfb.terminate()
+        xvfb.wait()
+    print("| run | shots found | holes in 0.6 s of each shot, game / plain client | click -> monitor p50 / p99 ms"
+          " | CPU standing still, game + servers + X |")
+    print("|---|---|---|---|---|")
+    for r_ in rows:
+        cpu = "%.1f %% of a core" % (r_["cpu"] * 100) if r_["cpu"] is not None else ""
+        print("| %s | %d | %d / %.1f | %.1f / %.1f | %s |" % (
+            r_["name"], r_["shots"], r_["lost"], r_["plain"], r_["p50"], r_["p99"], cpu))
+
+
+if __name__ == "__main__":
+    main()

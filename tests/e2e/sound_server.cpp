@@ -1,0 +1,162 @@
+#include "sound_server.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "process.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+SoundServer::SoundServer(Kind kind) : kind_(kind) {
+  // Short: the servers' sockets are in it, and a socket's path has room for
+  // only 107 bytes. mkdtemp makes it 0700, as the servers want it.
+  std::string name = (fs::temp_directory_path() / "earshot-sound-XXXXXX").string();
+  if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+  dir_ = name;
+  // Each waits for the socket of the one before it: WirePlumber gives up at
+  // once where it finds no PipeWire.
+  bus_ = Start({"dbus-daemon", "--session", "--nofork", "--address=" + Env()["DBUS_SESSION_BUS_ADDRESS"]}, "dbus.log");
+  AwaitFile("bus");
+  if (kind == Kind::kPipeWire) {
+    server_ = {Start({"pipewire"}, "pipewire.log")};
+    AwaitFile("pipewire-0");
+    server_.push_back(Start({"wireplumber"}, "wireplumber.log"));
+    server_.push_back(Start({"pipewire-pulse"}, "pipewire-pulse.log"));
+  } else {
+    // No configuration but what a desktop's has for a card: the socket that
+    // clients find in the runtime folder, and a sink always.
+    server_ = {Start({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                      "-L", "module-native-protocol-unix", "-L", "module-always-sink"},
+                     "pulseaudio.log")};
+  }
+  // The speakers, a null sink of our own: WirePlumber's "auto_null" is only
+  // there while there is no other sink, so a second sink would end it. Up
+  // once the server's PulseAudio service names them as its default.
+  for (int i = 0; i < 100 && Run({"pactl", "info"}, false).empty(); ++i) std::this_thread::sleep_for(100ms);
+  AddSink(kSpeakers);
+  for (int i = 0; i < 100; ++i) {
+    Run({"pactl", "set-default-sink", kSpeakers}, false);
+    if (Run({"pactl", "get-default-sink"}, false) == kSpeakers) return;
+    std::this_thread::sleep_for(100ms);
+  }
+  ADD_FAILURE() << "the sound server plays to the speakers by default within 10 s; its logs are in " << dir_;
+}
+
+void SoundServer::AwaitFile(const std::string& name) {
+  for (int i = 0; i < 500 && !fs::exists(dir_ / name); ++i) std::this_thread::sleep_for(10ms);
+}
+
+SoundServer::~SoundServer() {
+  for (pid_t pid : recorders_) kill(pid, SIGTERM);
+  for (pid_t pid : recorders_) Reap(pid, 2000ms);
+  for (pid_t pid : server_) kill(pid, SIGTERM);
+  for (pid_t pid : server_) Reap(pid, 2000ms);
+  if (bus_ > 0) {
+    kill(bus_, SIGTERM);
+    Reap(bus_, 2000ms);
+  }
+  if (::testing::Test::HasFailure()) {
+    std::printf("[ kept     ] the sound server's logs are in %s\n", dir_.c_str());
+    return;
+  }
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::map<std::string, std::string> SoundServer::Env() const {
+  // Its own state and settings too: WirePlumber remembers the default sink.
+  return {{"XDG_RUNTIME_DIR", dir_.string()},
+          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir_ / "bus").string()},
+          {"XDG_STATE_HOME", (dir_ / "state").string()},
+          {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+          {"HOME", dir_.string()},
+          {"PULSE_SERVER", ""},
+          {"PIPEWIRE_REMOTE", ""},
+          {"PIPEWIRE_LATENCY", ""}};
+}
+
+pid_t SoundServer::Start(const std::vector<std::string>& argv, const std::string& log) {
+  return Spawn(argv, Env(), {{1, dir_ / log}, {2, dir_ / log}}, false);
+}
+
+std::string SoundServer::Run(const std::vector<std::string>& argv, bool must) {
+  const fs::path out = dir_ / "run.out", err = dir_ / "run.err";
+  const std::optional<int> status = Reap(Spawn(argv, Env(), {{1, out}, {2, err}}, false), 10s);
+  if (must) {
+    EXPECT_EQ(status, std::optional<int>(0)) << argv[0] << " " << argv[1] << ": " << ReadFile(err);
+  }
+  std::string text = status == 0 ? ReadFile(out) : "";
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string SoundServer::Pactl(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"pactl"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Run(argv, true);
+}
+
+std::string SoundServer::AddSink(const std::string& name) {
+  // In the mixer's own format: PulseAudio's would be 16 bits at 44.1 kHz,
+  // which no level could be measured through exactly.
+  return Pactl({"load-module", "module-null-sink", "sink_name=" + name, "format=float32le", "rate=48000", "channels=2"});
+}
+
+void SoundServer::MakeDefault(const std::string& sink) { Pactl({"set-default-sink", sink}); }
+
+void SoundServer::RemoveSink(const std::string& module) { Pactl({"unload-module", module}); }
+
+void SoundServer::Record(const std::string& sink, const fs::path& file) {
+  // A short latency, or parec writes out its recording a second behind.
+  recorders_.push_back(Spawn({"parec", "-d", sink + ".monitor", "--format=float32le", "--channels=2", "--rate=48000",
+                              "--raw", "--latency-msec=20"},
+                             Env(), {{1, file}, {2, dir_ / ("parec-" + sink + ".log")}}, false));
+}
+
+std::string SoundServer::GameSink() {
+  // The block of the game's stream, and the sink's index in it.
+  const std::string inputs = SinkInputs();
+  const std::size_t name = inputs.find("application.name = \"Earshot\"");
+  const std::size_t block = inputs.rfind("Sink Input #", name);
+  const std::size_t sink = inputs.find("\tSink: ", block);
+  if (name == std::string::npos || block == std::string::npos || sink == std::string::npos) return "";
+  const std::string index = inputs.substr(sink + 7, inputs.find('\n', sink) - sink - 7);
+  std::istringstream sinks(Pactl({"list", "short", "sinks"}));
+  for (std::string line; std::getline(sinks, line);) {
+    if (line.rfind(index + "\t", 0) == 0) return line.substr(index.size() + 1, line.find('\t', index.size() + 1) - index.size() - 1);
+  }
+  return "";
+}
+
+std::string SoundServer::SinkInputs() { return Pactl({"list", "sink-inputs"}); }
+
+std::string SoundServer::Graph() { return kind_ == Kind::kPipeWire ? Run({"pw-dump"}, true) : ""; }
+
+void SoundServer::Kill() {
+  for (pid_t pid : server_) kill(pid, SIGKILL);
+  for (pid_t pid : server_) Reap(pid, 2000ms);
+  server_.clear();
+}
+
+}  // namespace e2e
