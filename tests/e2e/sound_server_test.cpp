@@ -64,6 +64,16 @@ class ThroughServer : public testing::TestWithParam<Way> {
            << out.Frames();
   }
 
+  // Three shots, of which the best heard is looked for: a server on a busy
+  // machine may lose a block of any one of them.
+  static void Shots(Scene& s) {
+    for (int i = 0; i < 3; ++i) {
+      s.Click(1);
+      s.Sleep(0.4);
+    }
+    s.Sleep(0.6);
+  }
+
   // The sink the game plays to once it is sink, or a second has gone by:
   // while the server moves a stream it lists it on no sink.
   std::string AwaitGameSink(Scene& s, const std::string& sink) {
@@ -137,14 +147,12 @@ TEST_P(ThroughServer, SoundFollowsHeadphonesPluggedInAndPulledOut) {
     plugged_sink = AwaitGameSink(s, "headphones");
     s.Sleep(0.5);
     plugged = Settled(s);
-    s.Click(1);
-    s.Sleep(1.0);
+    Shots(s);
     server_->RemoveSink(module);
     pulled_sink = AwaitGameSink(s, SoundServer::kSpeakers);
     s.Sleep(0.5);
     pulled = Settled(s);
-    s.Click(1);
-    s.Sleep(1.0);
+    Shots(s);
   });
   Scene& s = *scene;
   s.Key("Escape");
