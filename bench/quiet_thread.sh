@@ -15,22 +15,12 @@ if [ "${1:-}" = -s ]; then
 fi
 rounds=$1 seconds=$2 earshot=$3 bare=$4
 tmp=$(mktemp -d)
-xvfb_pid='' game_pid=''
-cleanup() {
-  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill -TERM "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$tmp"
+fail() {
+  echo "quiet_thread: $*" >&2
+  exit 1
 }
-trap cleanup EXIT
-
-timeout 3600 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$tmp/display")"
+. "$(dirname "$0")/../tests/xvfb.sh"
+start_xvfb 3600
 
 # ticks TID_STAT: user plus system time of one thread, in clock ticks.
 ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "$1"; }
