@@ -50,6 +50,10 @@ SoundServer::SoundServer(Kind kind) : kind_(kind) {
                       "-L", "module-native-protocol-unix", "-L", "module-always-sink"},
                      "pulseaudio.log")};
   }
+  // No client before the PulseAudio service's socket is there: a client makes
+  // the runtime folder's pulse/ for itself, and pipewire-pulse, finding it
+  // made between its look and its own mkdir, gives up.
+  AwaitFile("pulse/native");
   // The speakers, a null sink of our own: WirePlumber's "auto_null" is only
   // there while there is no other sink, so a second sink would end it. Up
   // once the server's PulseAudio service names them as its default.
