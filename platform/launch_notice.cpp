@@ -3,23 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <SDL_syswm.h>
+#include "platform/x11_window.h"
 
 namespace platform {
 namespace {
-
-struct X11Window {
-  Display* display = nullptr;
-  Window window = 0;
-};
-
-// Only an X11 window takes part; elsewhere display stays null.
-X11Window X11Of(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-  return {info.info.x11.display, info.info.x11.window};
-}
 
 // A value of the startup messages' key=value form, quoted so that spaces,
 // quotes and backslashes in it survive.

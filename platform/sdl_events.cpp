@@ -2,18 +2,16 @@
 
 #include <poll.h>
 
-#include <SDL_syswm.h>
+#include "platform/x11_window.h"
 
 namespace platform {
 
 void SdlEvents::Watch(const SDL_Event& ev) {
   if (watching_ || ev.type != SDL_WINDOWEVENT) return;
-  SDL_Window* w = SDL_GetWindowFromID(ev.window.windowID);
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  display_ = info.info.x11.display;
-  fd_ = ConnectionNumber(info.info.x11.display);
+  const X11Window x = X11Of(SDL_GetWindowFromID(ev.window.windowID));
+  if (x.display == nullptr) return;
+  display_ = x.display;
+  fd_ = ConnectionNumber(x.display);
   watching_ = true;
 }
 
