@@ -25,26 +25,32 @@ bool SdlEvents::MayBePending() {
   return poll(&p, 1, 0) != 0;
 }
 
-void SdlEvents::PumpAll() {
+bool SdlEvents::PumpAll() {
   // One pump, then the queue drained without pumping again: SDL_PollEvent
   // pumps on every call.
   SDL_PumpEvents();
   SDL_Event ev;
+  bool any = false;
   while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Watch(ev);
     handle_(ev);
+    any = true;
   }
+  return any;
 }
 
 void SdlEvents::Pump() {
-  if (MayBePending()) PumpAll();
+  if (!MayBePending()) return;
+  PumpAll();
+  last_stir_ = SDL_GetTicks64();
 }
 
 void SdlEvents::PumpNowAndThen() {
   const Uint64 now = SDL_GetTicks64();
-  if (now < next_full_) return Pump();
-  next_full_ = now + 100;
-  PumpAll();
+  const Uint64 every = now - last_stir_ < 1000 ? 100 : 5000;
+  if (now - last_full_ < every) return Pump();
+  last_full_ = now;
+  if (PumpAll()) last_stir_ = now;
 }
 
 void SdlEvents::Wait(TickTimer::Nanos left) {

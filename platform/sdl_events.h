@@ -21,9 +21,11 @@ class SdlEvents {
   // Hands every event that is pending to the handler; where none can be,
   // asks SDL nothing.
   void Pump();
-  // Pump, and every tenth of a second let SDL run its pump whatever is
-  // pending, for the work it does on its own time (a focus change that it
-  // holds back, the screensaver kept off).
+  // Pump, and now and then let SDL run its pump whatever is pending, for the
+  // work it does on its own time: every tenth of a second for a second after
+  // the window system last had something for us (SDL holds a focus change
+  // back for a fifth of a second after its event), and every few seconds
+  // otherwise (SDL keeps the screensaver off every thirty).
   void PumpNowAndThen();
   // Waits at most left for an event and takes it up; a window system other
   // than X, which has no connection to watch, is waited on through SDL.
@@ -31,7 +33,8 @@ class SdlEvents {
 
  private:
   bool MayBePending();
-  void PumpAll();
+  // True if it handed on any event.
+  bool PumpAll();
   // The window's X connection, learnt from its first window event.
   void Watch(const SDL_Event& ev);
 
@@ -39,7 +42,10 @@ class SdlEvents {
   bool watching_ = false;  // the connection is known: Pump may skip SDL
   void* display_ = nullptr;  // the window's X Display
   int fd_ = -1;
-  Uint64 next_full_ = 0;  // SDL_GetTicks64 when SDL next pumps whatever is pending
+  // SDL_GetTicks64 when SDL last pumped whatever was pending, and when the
+  // window system last had something for us.
+  Uint64 last_full_ = 0;
+  Uint64 last_stir_ = 0;
 };
 
 }  // namespace platform
