@@ -41,13 +41,16 @@ def main(folder):
     d = Path(folder)
     print("| Figure, game / its anchor in the same run | Measured | Goal | Met |")
     print("|---|---|---|---|")
-    gp, gl, gs, gn = tick_figures(d, ["ours", "still"])
-    bp, bl, bs, bn = tick_figures(d, ["bare_ours", "bare_still"])
-    r = ratio(gl, bl)
-    row("tick: ticks lost, game / bare loop", f"{gl} in {gs:.0f} s / {bl} in {bs:.0f} s, x{r:.2f}", "<= x1.2", r <= 1.2)
-    r = ratio(gp, bp)
-    row("tick: p99 distance from the 20 ms grid, game / bare loop",
-        f"{gp:.3g} / {bp:.3g} ms over {gn} / {bn} passes, x{r:.2f}", "<= x1.2", r <= 1.2)
+    # bench/startup_pairs.sh leaves start-ups alone.
+    if (d / "ours.log").exists():
+        gp, gl, gs, gn = tick_figures(d, ["ours", "still"])
+        bp, bl, bs, bn = tick_figures(d, ["bare_ours", "bare_still"])
+        r = ratio(gl, bl)
+        row("tick: ticks lost, game / bare loop", f"{gl} in {gs:.0f} s / {bl} in {bs:.0f} s, x{r:.2f}", "<= x1.2",
+            r <= 1.2)
+        r = ratio(gp, bp)
+        row("tick: p99 distance from the 20 ms grid, game / bare loop",
+            f"{gp:.3g} / {bp:.3g} ms over {gn} / {bn} passes, x{r:.2f}", "<= x1.2", r <= 1.2)
     gu, gk = startup(d, "startup*.log")
     bu, bk = startup(d, "bare_startup*.log")
     r = ratio(gu, bu)
