@@ -8,6 +8,8 @@
 set -euo pipefail
 dir=$1 out=$2 n=$3
 mkdir -p "$out"
+# tests/xvfb.sh keeps the X server's files in tmp and removes it at exit.
+# shellcheck disable=SC2034
 tmp=$(mktemp -d)
 fail() {
   echo "startup_pairs: $*" >&2
