@@ -11,7 +11,9 @@ buffer and each of SDL's two drivers for "Mixer Native":
   frame of the shot in the monitor's recording, p50 and p99, through parec
   at 20 ms;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
-  pipewire-pulse and the X server, each from its own counters.
+  pipewire-pulse and the X server, each from its own counters: first with
+  nothing else on the server, at the game's own buffer, three rounds for each
+  driver; then in each run below, beside the recorders and pacat.
 
 Each run of the game is followed by one of a plain SDL client on the same
 terms (bench/plain_sdl_client.c: a window, the same buffer and driver, a loud
@@ -156,12 +158,14 @@ class Server:
 
 
 def shot_onsets(a, after, count):
-    """The first frame of each shot: the output jumps past 0.3 on a side."""
+    """The first frame of each shot: the output jumps past 0.3 on a side. The
+    next is looked for 0.8 s on, past the sound's loud part however late the
+    server played some of it: the clicks are a second apart."""
     found, i, n = [], after, len(a) // 2
     while i < n and len(found) < count:
         if abs(a[2 * i]) > 0.3 or abs(a[2 * i + 1]) > 0.3:
             found.append(i)
-            i += RATE // 2
+            i += RATE * 4 // 5
         else:
             i += 1
     return found
@@ -247,6 +251,29 @@ def run(build, out, server, display, driver, frames, busy, rt_off, program="ears
                 p99=pct(latencies, 0.99), cpu=cpu)
 
 
+def standstill(build, out, server, display, driver, program):
+    """CPU while the player stands still, process by process, with nothing
+    else on the server: no recorder, no plain client."""
+    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver, EARSHOT_TIMING_FILE=os.devnull)
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    log = open(os.path.join(out, f"still-{driver}-{program}.log"), "a")
+    game = spawn([os.path.join(build, program)], env, log, cwd=build)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
+                       capture_output=True, timeout=20)
+        time.sleep(2.0)
+        pids = [game.pid] + server.pids() + [int(display_pid)]
+        before = [cpu_seconds(p) for p in pids]
+        t0 = time.monotonic()
+        time.sleep(STILL_SECONDS)
+        span = time.monotonic() - t0
+        return dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before))))
+    finally:
+        game.kill()
+        game.wait()
+
+
 display_pid = "0"
 
 
@@ -274,7 +301,15 @@ def main():
             print(r_, file=sys.stderr)
         rows.append(pair)
 
+    still = []
     try:
+        # The game's own buffer (no EARSHOT_BENCH_DEVICE_FRAMES), three
+        # rounds of the game and the plain client in turn.
+        for driver in ("pipewire", "pulseaudio"):
+            for _ in range(3):
+                still.append((driver, standstill(build, out, server, display, driver, "earshot_timed"),
+                              standstill(build, out, server, display, driver, "plain_sdl_client")))
+                print(still[-1], file=sys.stderr)
         for busy in (False, True):
             for frames in (256, 512, 1024):
                 for driver in ("pipewire", "pulseaudio"):
@@ -286,17 +321,26 @@ def main():
         server.close()
         xvfb.terminate()
         xvfb.wait()
-    print("| run | shots found, game / plain SDL | holes in 0.6 s of each shot, game / pacat"
+    print("| standing still, nothing else on the server | % of a core, game / plain SDL: " + ", ".join(PROCS)
+          + ", all |")
+    print("|---|---|")
+    for driver, game, ref in still:
+        print("| %s | %s; all %.1f / %.1f |" % (driver, "; ".join(
+            "%.1f / %.1f" % (game[k] * 100, ref[k] * 100) for k in PROCS), sum(game.values()) * 100,
+            sum(ref.values()) * 100))
+    print()
+    print("| run | shots found, game / plain SDL | holes in 0.6 s of each shot, game / plain SDL / pacat"
           " | click -> monitor p50 / p99 ms, game | plain SDL | game - plain SDL, p50"
-          " | CPU standing still, % of a core: game / plain SDL, " + ", ".join(PROCS[1:]) + " |")
+          " | CPU standing still beside the recorders, % of a core, the game's run / the plain SDL client's: "
+          + ", ".join(PROCS) + ", all |")
     print("|---|---|---|---|---|---|---|")
     for game, ref in rows:
         cpu = ""
         if game["cpu"] is not None:
             cpu = "; ".join("%.1f / %.1f" % (game["cpu"][k] * 100, ref["cpu"][k] * 100) for k in PROCS)
             cpu += "; all %.1f / %.1f" % (sum(game["cpu"].values()) * 100, sum(ref["cpu"].values()) * 100)
-        print("| %s | %d / %d | %d / %.1f | %.1f / %.1f | %.1f / %.1f | %+.1f | %s |" % (
-            game["name"], game["shots"], ref["shots"], game["lost"], game["plain"], game["p50"], game["p99"],
+        print("| %s | %d / %d | %d / %d / %.1f | %.1f / %.1f | %.1f / %.1f | %+.1f | %s |" % (
+            game["name"], game["shots"], ref["shots"], game["lost"], ref["lost"], game["plain"], game["p50"], game["p99"],
             ref["p50"], ref["p99"], game["p50"] - ref["p50"], cpu))
 
 
