@@ -34,6 +34,31 @@ void FaceAwayFromZombies(Scene& s) {
 
 bool ByLevel(const Match& a, const Match& b) { return a.Level() < b.Level(); }
 
+// Each shot in out after frame from, found by any of the three tenths of a
+// second of its loud attack, at full level: blocks that a sound server lost
+// may take one of them, hardly all. Nothing but a shot fits one by 0.6.
+// Then the whole of the shot as heard there.
+std::vector<Match> Shots(const Clip& out, const Clip& shot, std::size_t from) {
+  std::vector<std::size_t> starts;
+  for (int tenth = 0; tenth < 3; ++tenth) {
+    const std::size_t at = static_cast<std::size_t>(tenth) * kRate / 10;
+    const Clip piece = shot.After(tenth / 10.0).Head(0.1);
+    for (const Match& m : SoundSearch(out, piece, from + at, out.Frames()).All(0.6, 0.5, shot.Frames())) {
+      starts.push_back(m.frame - at);
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  // Lined up again, a shot may start up to a few lost blocks before where a
+  // later tenth puts it.
+  constexpr std::size_t kSlack = kRate / 10;
+  std::vector<Match> shots;
+  for (const std::size_t start : starts) {
+    if (!shots.empty() && start < shots.back().frame + shot.Frames()) continue;
+    shots.push_back(SoundSearch(out, shot, start - std::min(start, kSlack), start + kSlack).Best());
+  }
+  return shots;
+}
+
 }  // namespace
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way) {
@@ -56,12 +81,10 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
 
   const Clip out = s.Capture();
   // The shot's loud head: a zombie's sound that falls on its long, faint tail
-  // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
+  // would weigh on the fit of the whole.
   const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const double fit_kept = std::sqrt(way.kept);
-  const auto shots =
-      SoundSearch(out, shot, start, out.Frames()).All(0.6 * fit_kept, 0.5 * way.kept, shot.Frames());
+  const auto shots = Shots(out, shot, start);
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot's attack shifts its level on one
   // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
@@ -84,7 +107,7 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_LT(std::abs(left[2] - right[2]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 * fit_kept, 0.5 * way.kept, dry.Frames());
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 * std::sqrt(way.kept), 0.5 * way.kept, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_GT(dries[0].Level(), 0.9 * way.kept) << "the empty gun is played at full level";
