@@ -21,7 +21,7 @@ tone on each click, silence otherwise), so that the game is read beside it:
 the recorder's own latency, the X server's round trip and the machine's load
 of the moment weigh on both alike.
 
-usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off]   (prints a Markdown table)
+usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off | --still-only]   (prints Markdown tables)
 """
 import array
 import math
@@ -310,7 +310,7 @@ def main():
                 still.append((driver, standstill(build, out, server, display, driver, "earshot_timed"),
                               standstill(build, out, server, display, driver, "plain_sdl_client")))
                 print(still[-1], file=sys.stderr)
-        for busy in (False, True):
+        for busy in (False, True) if "--still-only" not in sys.argv else ():
             for frames in (256, 512, 1024):
                 for driver in ("pipewire", "pulseaudio"):
                     measure(driver, frames, busy, False)
@@ -328,6 +328,8 @@ def main():
         print("| %s | %s; all %.1f / %.1f |" % (driver, "; ".join(
             "%.1f / %.1f" % (game[k] * 100, ref[k] * 100) for k in PROCS), sum(game.values()) * 100,
             sum(ref.values()) * 100))
+    if not rows:
+        return
     print()
     print("| run | shots found, game / plain SDL | holes in 0.6 s of each shot, game / plain SDL / pacat"
           " | click -> monitor p50 / p99 ms, game | plain SDL | game - plain SDL, p50"
