@@ -342,8 +342,8 @@ def main():
             cpu = "; ".join("%.1f / %.1f" % (game["cpu"][k] * 100, ref["cpu"][k] * 100) for k in PROCS)
             cpu += "; all %.1f / %.1f" % (sum(game["cpu"].values()) * 100, sum(ref["cpu"].values()) * 100)
         print("| %s | %d / %d | %d / %d / %.1f | %.1f / %.1f | %.1f / %.1f | %+.1f | %s |" % (
-            game["name"], game["shots"], ref["shots"], game["lost"], ref["lost"], game["plain"], game["p50"], game["p99"],
-            ref["p50"], ref["p99"], game["p50"] - ref["p50"], cpu))
+            game["name"], game["shots"], ref["shots"], game["lost"], ref["lost"], game["plain"], game["p50"],
+            game["p99"], ref["p50"], ref["p99"], game["p50"] - ref["p50"], cpu))
 
 
 if __name__ == "__main__":

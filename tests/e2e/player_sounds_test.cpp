@@ -107,7 +107,8 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_LT(std::abs(left[2] - right[2]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 * std::sqrt(way.kept), 0.5 * way.kept, dry.Frames());
+  const auto dries =
+      SoundSearch(out, dry, start, out.Frames()).All(0.5 * std::sqrt(way.kept), 0.5 * way.kept, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_GT(dries[0].Level(), 0.9 * way.kept) << "the empty gun is played at full level";

@@ -45,7 +45,8 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
   // of the three to that, each of them to the share that the way keeps.
   const double level = std::exp(-800 / kCallReach);
   for (const Match& m : heard) {
-    EXPECT_GT(m.Level(), 0.85 * way.kept * level) << "the call from 800 units away comes at exp(-4) of the file's level";
+    EXPECT_GT(m.Level(), 0.85 * way.kept * level)
+        << "the call from 800 units away comes at exp(-4) of the file's level";
     EXPECT_LT(m.Level(), 1.15 * level) << "and no louder";
   }
   const Match& best = *std::max_element(heard, heard + 3, [](const Match& a, const Match& b) { return a.fit < b.fit; });
