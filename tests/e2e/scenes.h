@@ -15,14 +15,15 @@ using StartPlaying = std::function<void(Scene&)>;
 // The least share of a sound that a way of hearing the game keeps: all of it
 // through the disk driver. A sound server on a busy machine loses blocks of
 // any client's, a plain one's as much as the game's, and not always where a
-// dropout shows: down to half a shot in our runs. A lost share f scales a
-// sound's level by 1 - f and its fit by the root of that, and takes nothing
+// dropout shows: all but a fifth of a shot in our runs. A lost share f scales
+// a sound's level by 1 - f and its fit by the root of that, and takes nothing
 // from the balance of its sides: levels are held from above and pans to the
-// exact figures whatever the way, and from below by the share kept.
+// exact figures whatever the way, from below by the share kept, and the best
+// heard copies to the exact levels.
 struct Heard {
   double kept = 1;
 };
-inline constexpr Heard kThroughServer{0.4};
+inline constexpr Heard kThroughServer{0.2};
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way = {});
 void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Heard way = {});
