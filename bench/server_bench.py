@@ -11,9 +11,17 @@ buffer and each of SDL's two drivers for "Mixer Native":
   frame of the shot in the monitor's recording, p50 and p99, through parec
   at 20 ms;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
-  pipewire-pulse and the X server together, from their own counters.
+  pipewire-pulse and the X server, each from its own counters: first with
+  nothing else on the server, at the game's own buffer, three rounds for each
+  driver; then in each run below, beside the recorders and pacat.
 
-usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off]   (prints a Markdown table)
+Each run of the game is followed by one of a plain SDL client on the same
+terms (bench/plain_sdl_client.c: a window, the same buffer and driver, a loud
+tone on each click, silence otherwise), so that the game is read beside it:
+the recorder's own latency, the X server's round trip and the machine's load
+of the moment weigh on both alike.
+
+usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off | --still-only]   (prints Markdown tables)
 """
 import array
 import math
@@ -150,12 +158,14 @@ class Server:
 
 
 def shot_onsets(a, after, count):
-    """The first frame of each shot: the output jumps past 0.3 on a side."""
+    """The first frame of each shot: the output jumps past 0.3 on a side. The
+    next is looked for 0.8 s on, past the sound's loud part however late the
+    server played some of it: the clicks are a second apart."""
     found, i, n = [], after, len(a) // 2
     while i < n and len(found) < count:
         if abs(a[2 * i]) > 0.3 or abs(a[2 * i + 1]) > 0.3:
             found.append(i)
-            i += RATE // 2
+            i += RATE * 4 // 5
         else:
             i += 1
     return found
@@ -166,12 +176,19 @@ def pct(v, q):
     return v[min(len(v) - 1, int(math.ceil(q * len(v))) - 1)] if v else float("nan")
 
 
-def run(build, out, server, display, driver, frames, busy, rt_off):
+PROCS = ("client", "pipewire", "wireplumber", "pipewire-pulse", "Xvfb")
+
+
+def run(build, out, server, display, driver, frames, busy, rt_off, program="earshot_timed"):
+    """One client through the server: the game, or the plain SDL client that
+    it is held to, with the same buffer, driver, clicks and recorder."""
     env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
                EARSHOT_TIMING_FILE=os.devnull)
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("WAYLAND_DISPLAY", None)
     name = f"{driver}-{frames}-{'busy' if busy else 'idle'}{'-nort' if rt_off else ''}"
+    if program != "earshot_timed":
+        name += "-" + program
     log = open(os.path.join(out, name + ".log"), "w")
     spinners = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(2 if busy else 0)]
     game_rec = Recording("speakers", os.path.join(out, name + ".raw"), server.env, log)
@@ -181,18 +198,19 @@ def run(build, out, server, display, driver, frames, busy, rt_off):
     plain = spawn(["pacat", "-d", "plain", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
                    "--latency-msec=%d" % max(1, round(frames * 1000 / RATE))], server.env, log, stdin=tone.stdout)
     prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
-    game = spawn(prefix + [os.path.join(build, "earshot_timed")], env, log, cwd=build)
+    game = spawn(prefix + [os.path.join(build, program)], env, log, cwd=build)
     try:
         subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
                        capture_output=True, timeout=20)
         time.sleep(2.0)
-        # Standing still: the whole audio path's CPU.
+        # Standing still: the whole audio path's CPU, process by process.
         pids = [game.pid] + server.pids() + [int(display_pid)]
-        before = sum(cpu_seconds(p) for p in pids)
+        before = [cpu_seconds(p) for p in pids]
         t0 = time.monotonic()
         if not busy:
             time.sleep(STILL_SECONDS)
-        cpu = (sum(cpu_seconds(p) for p in pids) - before) / (time.monotonic() - t0) if not busy else None
+        span = time.monotonic() - t0
+        cpu = dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before)))) if not busy else None
         start = game_rec.frames()
         # One xdotool reading its commands as they come: its start-up stays
         # out of the figure.
@@ -233,6 +251,29 @@ def run(build, out, server, display, driver, frames, busy, rt_off):
                 p99=pct(latencies, 0.99), cpu=cpu)
 
 
+def standstill(build, out, server, display, driver, program):
+    """CPU while the player stands still, process by process, with nothing
+    else on the server: no recorder, no plain client."""
+    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver, EARSHOT_TIMING_FILE=os.devnull)
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    log = open(os.path.join(out, f"still-{driver}-{program}.log"), "a")
+    game = spawn([os.path.join(build, program)], env, log, cwd=build)
+    try:
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
+                       capture_output=True, timeout=20)
+        time.sleep(2.0)
+        pids = [game.pid] + server.pids() + [int(display_pid)]
+        before = [cpu_seconds(p) for p in pids]
+        t0 = time.monotonic()
+        time.sleep(STILL_SECONDS)
+        span = time.monotonic() - t0
+        return dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before))))
+    finally:
+        game.kill()
+        game.wait()
+
+
 display_pid = "0"
 
 
@@ -250,27 +291,59 @@ def main():
     display_pid = str(xvfb.pid)
     server = Server(out)
     rows = []
+
+    def measure(*args):
+        # The game, then the plain SDL client on the same terms: a pair that
+        # the machine's load of the moment weighs on alike.
+        pair = [run(build, out, server, display, *args),
+                run(build, out, server, display, *args, program="plain_sdl_client")]
+        for r_ in pair:
+            print(r_, file=sys.stderr)
+        rows.append(pair)
+
+    still = []
     try:
-        for busy in (False, True):
+        # The game's own buffer (no EARSHOT_BENCH_DEVICE_FRAMES), three
+        # rounds of the game and the plain client in turn.
+        for driver in ("pipewire", "pulseaudio"):
+            for _ in range(3):
+                still.append((driver, standstill(build, out, server, display, driver, "earshot_timed"),
+                              standstill(build, out, server, display, driver, "plain_sdl_client")))
+                print(still[-1], file=sys.stderr)
+        for busy in (False, True) if "--still-only" not in sys.argv else ():
             for frames in (256, 512, 1024):
                 for driver in ("pipewire", "pulseaudio"):
-                    rows.append(run(build, out, server, display, driver, frames, busy, False))
-                    print(rows[-1], file=sys.stderr)
+                    measure(driver, frames, busy, False)
         if rt_off:
             for rt in (False, True):
-                rows.append(run(build, out, server, display, "pipewire", 256, True, rt))
-                print(rows[-1], file=sys.stderr)
+                measure("pipewire", 256, True, rt)
     finally:
         server.close()
         xvfb.terminate()
         xvfb.wait()
-    print("| run | shots found | holes in 0.6 s of each shot, game / plain client | click -> monitor p50 / p99 ms"
-          " | CPU standing still, game + servers + X |")
-    print("|---|---|---|---|---|")
-    for r_ in rows:
-        cpu = "%.1f %% of a core" % (r_["cpu"] * 100) if r_["cpu"] is not None else ""
-        print("| %s | %d | %d / %.1f | %.1f / %.1f | %s |" % (
-            r_["name"], r_["shots"], r_["lost"], r_["plain"], r_["p50"], r_["p99"], cpu))
+    print("| standing still, nothing else on the server | % of a core, game / plain SDL: " + ", ".join(PROCS)
+          + ", all |")
+    print("|---|---|")
+    for driver, game, ref in still:
+        print("| %s | %s; all %.1f / %.1f |" % (driver, "; ".join(
+            "%.1f / %.1f" % (game[k] * 100, ref[k] * 100) for k in PROCS), sum(game.values()) * 100,
+            sum(ref.values()) * 100))
+    if not rows:
+        return
+    print()
+    print("| run | shots found, game / plain SDL | holes in 0.6 s of each shot, game / plain SDL / pacat"
+          " | click -> monitor p50 / p99 ms, game | plain SDL | game - plain SDL, p50"
+          " | CPU standing still beside the recorders, % of a core, the game's run / the plain SDL client's: "
+          + ", ".join(PROCS) + ", all |")
+    print("|---|---|---|---|---|---|---|")
+    for game, ref in rows:
+        cpu = ""
+        if game["cpu"] is not None:
+            cpu = "; ".join("%.1f / %.1f" % (game["cpu"][k] * 100, ref["cpu"][k] * 100) for k in PROCS)
+            cpu += "; all %.1f / %.1f" % (sum(game["cpu"].values()) * 100, sum(ref["cpu"].values()) * 100)
+        print("| %s | %d / %d | %d / %d / %.1f | %.1f / %.1f | %.1f / %.1f | %+.1f | %s |" % (
+            game["name"], game["shots"], ref["shots"], game["lost"], ref["lost"], game["plain"], game["p50"],
+            game["p99"], ref["p50"], ref["p99"], game["p50"] - ref["p50"], cpu))
 
 
 if __name__ == "__main__":

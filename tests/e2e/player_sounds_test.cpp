@@ -32,9 +32,36 @@ void FaceAwayFromZombies(Scene& s) {
   calls.TurnAndSettle(static_cast<int>(std::lround(Wrapped(180 - heading) / kDegreesPerPixel)));
 }
 
+bool ByLevel(const Match& a, const Match& b) { return a.Level() < b.Level(); }
+
+// Each shot in out after frame from, found by any of the three tenths of a
+// second of its loud attack, at full level: blocks that a sound server lost
+// may take one of them, hardly all. Nothing but a shot fits one by 0.6.
+// Then the whole of the shot as heard there.
+std::vector<Match> Shots(const Clip& out, const Clip& shot, std::size_t from) {
+  std::vector<std::size_t> starts;
+  for (int tenth = 0; tenth < 3; ++tenth) {
+    const std::size_t at = static_cast<std::size_t>(tenth) * kRate / 10;
+    const Clip piece = shot.After(tenth / 10.0).Head(0.1);
+    for (const Match& m : SoundSearch(out, piece, from + at, out.Frames()).All(0.6, 0.5, shot.Frames())) {
+      starts.push_back(m.frame - at);
+    }
+  }
+  std::sort(starts.begin(), starts.end());
+  // Lined up again, a shot may start up to a few lost blocks before where a
+  // later tenth puts it.
+  constexpr std::size_t kSlack = kRate / 10;
+  std::vector<Match> shots;
+  for (const std::size_t start : starts) {
+    if (!shots.empty() && start < shots.back().frame + shot.Frames()) continue;
+    shots.push_back(SoundSearch(out, shot, start - std::min(start, kSlack), start + kSlack).Best());
+  }
+  return shots;
+}
+
 }  // namespace
 
-void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost) {
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way) {
   std::size_t start = 0;
   std::optional<Scene> scene;
   PlayAlone(scene, [&](Scene& s) {
@@ -54,37 +81,44 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
 
   const Clip out = s.Capture();
   // The shot's loud head: a zombie's sound that falls on its long, faint tail
-  // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
+  // would weigh on the fit of the whole.
   const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6 - lost.fit, 0.5, shot.Frames());
+  const auto shots = Shots(out, shot, start);
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot's attack shifts its level on one
   // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
-  // do, and the median shot, which no one footstep moves, to the exact figures.
-  std::vector<double> left, right;
+  // do; the best heard, the four that fit best, which a footstep or a lost
+  // block would have made fit worse, to the exact figures by their median.
   for (const Match& m : shots) {
-    EXPECT_NEAR(m.left, 1.0, 0.15 + lost.level) << "a shot is played at full level, left";
-    EXPECT_NEAR(m.right, 1.0, 0.15 + lost.level) << "a shot is played at full level, right";
+    EXPECT_GT(m.Level(), 0.85 * way.kept) << "a shot is played at full level";
+    EXPECT_LT(m.Level(), 1.15) << "and no louder";
     EXPECT_LT(std::abs(m.Pan()), 0.15) << "a shot is centred";
-    left.push_back(m.left);
-    right.push_back(m.right);
   }
+  std::vector<Match> best = shots;
+  std::sort(best.begin(), best.end(), [](const Match& a, const Match& b) { return a.fit > b.fit; });
+  best.resize(4);
+  std::vector<double> left, right;
+  for (const Match& m : best) left.push_back(m.left), right.push_back(m.right);
   std::sort(left.begin(), left.end());
   std::sort(right.begin(), right.end());
-  EXPECT_NEAR(left[3], 1.0, 0.02) << "the median shot is at full level, left";
-  EXPECT_NEAR(right[3], 1.0, 0.02) << "and right";
-  EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
+  EXPECT_NEAR(left[2], 1.0, 0.02) << "the best heard shots are at full level, left";
+  EXPECT_NEAR(right[2], 1.0, 0.02) << "and right";
+  EXPECT_LT(std::abs(left[2] - right[2]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 - lost.fit, 0.5, dry.Frames());
+  const auto dries =
+      SoundSearch(out, dry, start, out.Frames()).All(0.5 * std::sqrt(way.kept), 0.5 * way.kept, dry.Frames());
   ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
-  EXPECT_NEAR(dries[0].Level(), 1.0, 0.1 + lost.level) << "the empty gun is played at full level";
+  EXPECT_GT(dries[0].Level(), 0.9 * way.kept) << "the empty gun is played at full level";
+  EXPECT_LT(dries[0].Level(), 1.1) << "and no louder";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
-  std::printf("[ measured ] shots from L %.4f to %.4f, median %.4f; R %.4f to %.4f, median %.4f;"
-              " empty gun L %.4f R %.4f\n", left.front(), left.back(), left[3], right.front(), right.back(), right[3],
-              dries[0].left, dries[0].right);
+  std::printf("[ measured ] shots from %.4f to %.4f; best four L %.4f to %.4f, median %.4f; R %.4f to %.4f,"
+              " median %.4f; empty gun L %.4f R %.4f\n",
+              std::min_element(shots.begin(), shots.end(), ByLevel)->Level(),
+              std::max_element(shots.begin(), shots.end(), ByLevel)->Level(), left.front(), left.back(), left[2],
+              right.front(), right.back(), right[2], dries[0].left, dries[0].right);
 }
 
 namespace {

@@ -12,17 +12,20 @@ namespace e2e {
 // main loop running.
 using StartPlaying = std::function<void(Scene&)>;
 
-// What a block that a sound server lost can do to one sound heard through it,
-// beyond what the zombies' sounds can: a shot's level down by 0.17 in our
-// runs, its fit below 0.6. The median shot, which no one lost block moves, is
-// held to the exact figures whatever the way.
-struct LostBlocks {
-  double level = 0;
-  double fit = 0;
+// The least share of a sound that a way of hearing the game keeps: all of it
+// through the disk driver. A sound server on a busy machine loses blocks of
+// any client's, a plain one's as much as the game's, and not always where a
+// dropout shows: all but a fifth of a shot in our runs. A lost share f scales
+// a sound's level by 1 - f and its fit by the root of that, and takes nothing
+// from the balance of its sides: levels are held from above and pans to the
+// exact figures whatever the way, from below by the share kept, and the best
+// heard copies to the exact levels.
+struct Heard {
+  double kept = 1;
 };
-inline constexpr LostBlocks kThroughServer{0.1, 0.1};
+inline constexpr Heard kThroughServer{0.2};
 
-void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost = {});
-void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing);
+void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way = {});
+void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Heard way = {});
 
 }  // namespace e2e

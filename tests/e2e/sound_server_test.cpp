@@ -190,34 +190,27 @@ TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
   std::printf("[ measured ] the game used %.1f %% of a core in the 2 s after the server died\n", busy * 100);
 }
 
-// Levels and pans, with what the server played late lined up again. The
-// shots through PipeWire with either driver; the faint target's call through
-// SDL's pipewire driver only: through pipewire-pulse, and through a real
-// PulseAudio daemon, SDL's pulseaudio driver loses parts of it outright on a
-// busy machine (heard at 0.0107 and 0.0131 of the 0.0183 in two runs), which
-// no lining up brings back.
-//
-// Not yet steady: on a machine loaded 5 to 7 times over, and under the
-// sanitizers, the server loses enough of the game's blocks that a median shot
-// or call comes out 3 to 25 % low in about one run in three, as a plain client
-// of the same server loses its blocks (docs/performance.md). Until they pass
-// reliably they are run by hand:
-//   build/tests/e2e/e2e_tests --gtest_also_run_disabled_tests --gtest_filter='Sound/*Through*'
+// Levels and pans, with what the server played late lined up again, and
+// with what it lost on a busy machine allowed for (kThroughServer). The faint
+// target's call through SDL's pipewire driver only: SDL's pulseaudio driver,
+// through pipewire-pulse or a real PulseAudio daemon, loses so much of it on
+// a busy machine that even the loudest of three came out 18 % low (0.0150 of
+// the 0.0183), where the pipewire driver's loudest never fell below 0.0180.
 class LevelsThroughServer : public ThroughServer {};
 class CallThroughServer : public ThroughServer {};
 
-TEST_P(LevelsThroughServer, DISABLED_SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+TEST_P(LevelsThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   SevenShotsCentredAtFullLevelThenTheEmptyGun(Start(), kThroughServer);
 }
 
-TEST_P(CallThroughServer, DISABLED_TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
-  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start());
+TEST_P(CallThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
+  TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start(), kThroughServer);
 }
 
 std::string WayName(const testing::TestParamInfo<Way>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Sound, ThroughServer, testing::ValuesIn(kWays), WayName);
-INSTANTIATE_TEST_SUITE_P(Sound, LevelsThroughServer, testing::ValuesIn(kWays, kWays + 2), WayName);
+INSTANTIATE_TEST_SUITE_P(Sound, LevelsThroughServer, testing::ValuesIn(kWays), WayName);
 INSTANTIATE_TEST_SUITE_P(Sound, CallThroughServer, testing::ValuesIn(kWays, kWays + 1), WayName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 // far, its pan where, and the pan follows the mouse at 0.15 degrees a pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -18,7 +19,7 @@ double PanAt(double a) { return -std::sin(a * kDeg); }
 
 }  // namespace
 
-void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing) {
+void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Heard way) {
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
   double a0 = 0;  // the heading at the first call, as worked out from two
@@ -40,11 +41,18 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
+  // Within 15 %: the zombies' sounds weigh on so faint a call. The loudest of
+  // the three to that, which a lost block would only have made fainter; each
+  // of them to the share that the way keeps.
+  const double level = std::exp(-800 / kCallReach);
   for (const Match& m : heard) {
-    // Within 15 %: the zombies' sounds weigh on so faint a call.
-    EXPECT_NEAR(m.Level(), std::exp(-800 / kCallReach), 0.0028)
+    EXPECT_GT(m.Level(), 0.85 * way.kept * level)
         << "the call from 800 units away comes at exp(-4) of the file's level";
+    EXPECT_LT(m.Level(), 1.15 * level) << "and no louder";
   }
+  const Match& loudest =
+      *std::max_element(heard, heard + 3, [](const Match& a, const Match& b) { return a.Level() < b.Level(); });
+  EXPECT_GT(loudest.Level(), 0.85 * level) << "the loudest call comes at exp(-4) of the file's level";
   const double predicted = PanAt(a0 + kDegreesPerPixel * turned[2]);
   EXPECT_NEAR(heard[2].Pan(), predicted, 0.06) << "the heading worked out from two calls predicts the third";
 

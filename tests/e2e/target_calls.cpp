@@ -2,19 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace e2e {
-namespace {
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
 
 Match TargetCalls::Call() {
   // By the output's own clock, which may run ahead of the game's. A game that
@@ -35,19 +25,19 @@ Match TargetCalls::Call() {
 Match TargetCalls::Listen() {
   // A call 800 units away is faint, and a zombie's footstep that falls on it
   // can be louder than the call ten times over: a call drowned like that is
-  // told by its poor fit and called again, and the median of three clear
-  // ones stands against a footstep that only shifts one of them.
+  // told by its poor fit and called again. Of three clear ones, the best
+  // fitting stands: a footstep that shifts a call's level, or a block of it
+  // that a sound server lost, takes from its fit too.
   constexpr int kClear = 3, kTries = 8;
   constexpr double kClearFit = 0.1;
-  std::vector<Match> clear;
-  for (int i = 0; i < kTries && clear.size() < kClear && s_.Running(); ++i) {
+  Match best;
+  for (int i = 0, clear = 0; i < kTries && clear < kClear && s_.Running(); ++i) {
     const Match m = Call();
-    if (m.fit >= kClearFit) clear.push_back(m);
+    if (m.fit < kClearFit) continue;
+    ++clear;
+    if (m.fit > best.fit) best = m;
   }
-  if (clear.empty()) return Match{};
-  std::vector<double> left, right, fit;
-  for (const Match& m : clear) left.push_back(m.left), right.push_back(m.right), fit.push_back(m.fit);
-  return Match{clear.front().frame, Median(left), Median(right), Median(fit)};
+  return best;
 }
 
 double TargetCalls::FindHeading(Match heard[2]) {

@@ -19,8 +19,8 @@ class TargetCalls {
   // A right click and the call that it makes, as heard. Spaced so that the
   // game takes every click: a call is refused within 1000 ms of the last.
   Match Call();
-  // Standing still: the call as heard through the zombies' sounds, from the
-  // median of three calls that they don't drown; level 0 if they drown all.
+  // Standing still: the call as heard through the zombies' sounds, the best
+  // of three calls that they don't drown; level 0 if they drown all.
   Match Listen();
 
   // The player's heading, from the start where the target lies at bearing 0:
