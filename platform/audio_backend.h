@@ -1,5 +1,7 @@
 // An audio back end: what the platform forwards the game's sound calls to.
-// Every operation is called from the game thread and returns at once.
+// Every operation is called from the game thread and returns at once. Left as
+// they are, the operations are those of "Null": every sound and channel is
+// accepted and nothing plays, so a back end states only what it does.
 #pragma once
 
 #include "platform/platform.h"
@@ -9,13 +11,13 @@ namespace platform {
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  virtual void PlaySound(const Sound* snd) = 0;
-  virtual Channel AllocChannel() = 0;
-  virtual void ChannelPan(Channel c, float pan) = 0;
-  virtual void ChannelVolume(Channel c, float vol) = 0;
-  virtual void ChannelPlay(Channel c, const Sound* snd) = 0;
-  virtual int ChannelPlaying(Channel c) = 0;
-  virtual void StopChannel(Channel c) = 0;
+  virtual void PlaySound(const Sound*) {}
+  virtual Channel AllocChannel() { return 0; }
+  virtual void ChannelPan(Channel, float) {}
+  virtual void ChannelVolume(Channel, float) {}
+  virtual void ChannelPlay(Channel, const Sound*) {}
+  virtual int ChannelPlaying(Channel) { return 0; }
+  virtual void StopChannel(Channel) {}
 };
 
 }  // namespace platform
