@@ -6,9 +6,15 @@
 
 namespace bench {
 
+HeadlessPlatform::HeadlessPlatform(const char* sfxDir) : sfxDir_(sfxDir) {
+  auto out = std::make_unique<Pulled>();
+  out_ = out.get();
+  backend_ = platform::MixerBackend::Open(std::move(out), nullptr);
+}
+
 void HeadlessPlatform::Advance() {
   now_ += 20;
-  mixer_->Mix(block_.data(), block_.size() / 2);
+  out_->mixer->Mix(block_.data(), block_.size() / 2);
 }
 
 const platform::Sound* HeadlessPlatform::LoadSound(const char* path, int) {

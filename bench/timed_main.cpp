@@ -2,7 +2,6 @@
 // built a second time with SDL_mixer playing the sounds, for comparison.
 #include "bench/timing_platform.h"
 #include "game/game.h"
-#include "platform/sdl_platform.h"
 
 int main() {
 #ifdef EARSHOT_BENCH_SDL_MIXER
@@ -11,7 +10,7 @@ int main() {
   const bench::TimingPlatform::PeerOpener peer;
 #endif
   // Never freed: the process ends inside Main.
-  static bench::TimingPlatform pf(platform::MakeSdlPlatform(), peer);
+  static bench::TimingPlatform pf(peer);
   static Game g(pf);
   Main(g);
 }

@@ -4,7 +4,7 @@
 
 int main() {
   // Never freed: the process ends inside Main.
-  static std::unique_ptr<platform::Platform> pf = platform::MakeSdlPlatform();
-  static Game g(*pf);
+  static platform::SdlPlatform pf;
+  static Game g(pf);
   Main(g);
 }

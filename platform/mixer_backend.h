@@ -21,10 +21,11 @@ class OutputDevice {
   virtual ~OutputDevice() = default;
   // Starts pulling from mixer; false, with *why set, where nothing opens.
   virtual bool Open(Mixer* mixer, std::string* why) = 0;
-  // The opened output has gone away: it pulls no more.
-  virtual bool Lost() = 0;
+  // The opened output has gone away: it pulls no more. Left as it is, an
+  // output never goes.
+  virtual bool Lost() { return false; }
   // Once it returns, Mix is not called any more. Closing twice is harmless.
-  virtual void Close() = 0;
+  virtual void Close() {}
 };
 
 class MixerBackend final : public AudioBackend {

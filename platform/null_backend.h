@@ -5,15 +5,6 @@
 
 namespace platform {
 
-class NullBackend final : public AudioBackend {
- public:
-  void PlaySound(const Sound*) override {}
-  Channel AllocChannel() override { return 0; }
-  void ChannelPan(Channel, float) override {}
-  void ChannelVolume(Channel, float) override {}
-  void ChannelPlay(Channel, const Sound*) override {}
-  int ChannelPlaying(Channel) override { return 0; }
-  void StopChannel(Channel) override {}
-};
+class NullBackend final : public AudioBackend {};
 
 }  // namespace platform

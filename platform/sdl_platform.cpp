@@ -16,7 +16,6 @@
 #include "platform/end_signals.h"
 #include "platform/game_clock.h"
 #include "platform/mixer.h"
-#include "platform/random.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_display.h"
 #include "platform/sdl_events.h"
@@ -26,160 +25,156 @@
 #include "platform/working_dir.h"
 
 namespace platform {
-namespace {
 
-class SdlPlatform final : public Platform {
- public:
-  SdlPlatform() { RegisterSdlBackends(registry_); }
-
-  void StartDisplay() {
-    std::string why;
-    if (!display_.Start(&why)) NoDisplay(why);
-    modes_ = display_.Modes();
-  }
-
-  int ModeCount() override { return static_cast<int>(modes_.size()); }
-  Mode GetMode(int i) override {
-    return i >= 0 && i < ModeCount() ? modes_[static_cast<std::size_t>(i)] : Mode{};
-  }
-  void OpenDisplay(int w, int h, int bpp, int hz, int /*flags*/) override {
-    std::string why;
-    if (!display_.Open(w, h, bpp, hz, &why)) NoDisplay(why);
-    MoveCursor(w / 2, h / 2);
-  }
-  void HideCursor() override { display_.HideCursor(); }
-  void MoveCursor(int x, int y) override {
-    // Motion already queued belongs to before the jump; taken up after it, it
-    // would count the way back from the centre as a turn.
-    Pump();
-    // Away, the pointer is left where it is, and no jump is there to take up.
-    if (input_.IsAt(x, y) || display_.Warp(x, y)) input_.Recentre(x, y);
-  }
-
-  int KeyDown(int key) override {
-    Pump();
-    return input_.KeyDown(key);
-  }
-  int KeyHits(int key) override {
-    Pump();
-    return input_.KeyHits(key);
-  }
-  int MouseHits(int button) override {
-    Pump();
-    return input_.MouseHits(button);
-  }
-  int MouseXSpeed() override {
-    Pump();
-    return input_.MouseXSpeed();
-  }
-
-  Timer* CreateTimer(int hz) override {
-    timers_.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [this](TickTimer::Nanos left) { Idle(left); }));
-    return timers_.back().get();
-  }
-  int Millisecs() override { return clock_.Millisecs(); }
-  void Delay(int ms) override {
-    // In slices, so Ctrl+C ends even the seven-second pause at once.
-    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms > 0 ? ms : 0);
-    for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-      CheckSignals();
-      SDL_Delay(static_cast<Uint32>(end - now < 10 ? end - now : 10));
-    }
-    CheckSignals();
-  }
-  [[noreturn]] void End(int status) override {
-    MarkEnding();
-    // The audio thread reads the mixer and the sounds: it stops before
-    // anything else goes.
-    registry_.MakeCurrent("Null");
-    display_.Close();
-    SDL_Quit();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // Without static destructors: nothing may run into what was shut down.
-    std::_Exit(status);
-  }
-
-  void SeedRnd(int seed) override { random_.Seed(seed); }
-  double Rnd() override { return random_.Next(); }
-
-  bool BackendExists(const char* name) override { return registry_.Exists(name); }
-  void SetBackend(const char* name) override { registry_.MakeCurrent(name); }
-  const Sound* LoadSound(const char* path, int /*flags*/) override {
-    // The window is up while the bank loads: Ctrl+C must not wait for it.
-    CheckSignals();
-    std::string why;
-    std::unique_ptr<Sound> snd = LoadOgg(path, kMixRate, &why);
-    if (!snd) {
-      std::fprintf(stderr, "earshot: cannot load %s: %s\n", path, why.c_str());
-      return nullptr;
-    }
-    sounds_.push_back(std::move(snd));
-    return sounds_.back().get();
-  }
-  void PlaySound(const Sound* snd) override { registry_.Current().PlaySound(snd); }
-
-  Channel AllocChannel() override { return registry_.Current().AllocChannel(); }
-  void ChannelPan(Channel c, float pan) override { registry_.Current().ChannelPan(c, pan); }
-  void ChannelVolume(Channel c, float vol) override { registry_.Current().ChannelVolume(c, vol); }
-  void ChannelPlay(Channel c, const Sound* snd) override { registry_.Current().ChannelPlay(c, snd); }
-  int ChannelPlaying(Channel c) override { return registry_.Current().ChannelPlaying(c); }
-  void StopChannel(Channel c) override { registry_.Current().StopChannel(c); }
-
- private:
-  [[noreturn]] void NoDisplay(const std::string& why) {
-    std::fprintf(stderr, "earshot: no display: %s\n", why.c_str());
-    End(1);
-  }
-
-  void CheckSignals() {
-    if (const int sig = PendingEndSignal()) End(128 + sig);
-  }
-
-  // A request to close the window (SDL_QUIT, SDL_WINDOWEVENT_CLOSE) reaches
-  // neither service: only Escape and the end of a game end it.
-  void Handle(const SDL_Event& ev) {
-    input_.Handle(ev);
-    display_.Handle(ev);
-  }
-
-  void Pump() {
-    CheckSignals();
-    events_.Pump();
-    CheckSignals();
-  }
-
-  void Idle(TickTimer::Nanos left) {
-    CheckSignals();
-    events_.PumpNowAndThen();
-    if (left > TickTimer::Nanos::zero()) events_.Wait(left);
-    CheckSignals();
-  }
+struct SdlServices {
+  SdlServices() { RegisterSdlBackends(registry); }
 
   // The sounds outlive the back end that plays them: members go in reverse.
-  std::vector<std::unique_ptr<Sound>> sounds_;
-  SdlDisplay display_;
-  InputRecord input_;
-  SdlEvents events_{[this](const SDL_Event& ev) { Handle(ev); }};
-  GameClock clock_;
-  Random random_;
-  std::vector<Mode> modes_;
-  std::vector<std::unique_ptr<TickTimer>> timers_;
-  BackendRegistry registry_;
+  std::vector<std::unique_ptr<Sound>> sounds;
+  SdlDisplay display;
+  InputRecord input;
+  // A request to close the window (SDL_QUIT, SDL_WINDOWEVENT_CLOSE) reaches
+  // neither service: only Escape and the end of a game end it.
+  SdlEvents events{[this](const SDL_Event& ev) {
+    input.Handle(ev);
+    display.Handle(ev);
+  }};
+  GameClock clock;
+  std::vector<Mode> modes;
+  std::vector<std::unique_ptr<TickTimer>> timers;
+  BackendRegistry registry;
 };
+
+namespace {
+
+// The process ends where it stands: the audio thread reads the mixer and the
+// sounds, so it stops before anything else goes.
+[[noreturn]] void EndProcess(SdlServices& s, int status) {
+  MarkEnding();
+  s.registry.MakeCurrent("Null");
+  s.display.Close();
+  SDL_Quit();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Without static destructors: nothing may run into what was shut down.
+  std::_Exit(status);
+}
+
+void CheckSignals(SdlServices& s) {
+  if (const int sig = PendingEndSignal()) EndProcess(s, 128 + sig);
+}
+
+void Pump(SdlServices& s) {
+  CheckSignals(s);
+  s.events.Pump();
+  CheckSignals(s);
+}
+
+[[noreturn]] void NoDisplay(SdlServices& s, const std::string& why) {
+  std::fprintf(stderr, "earshot: no display: %s\n", why.c_str());
+  EndProcess(s, 1);
+}
 
 }  // namespace
 
-std::unique_ptr<Platform> MakeSdlPlatform() {
+SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
   std::string why;
   if (!EnterProgramFolder(&why)) std::fprintf(stderr, "earshot: %s\n", why.c_str());
   // SDL would turn Ctrl+C into a close request, which the game ignores.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallEndSignals();
-  auto p = std::make_unique<SdlPlatform>();
-  p->StartDisplay();
-  return p;
+  s_ = std::make_unique<SdlServices>();
+  if (!s_->display.Start(&why)) NoDisplay(*s_, why);
+  s_->modes = s_->display.Modes();
 }
+
+SdlPlatform::~SdlPlatform() = default;
+
+int SdlPlatform::ModeCount() { return static_cast<int>(s_->modes.size()); }
+
+Mode SdlPlatform::GetMode(int i) {
+  return i >= 0 && i < ModeCount() ? s_->modes[static_cast<std::size_t>(i)] : Mode{};
+}
+
+void SdlPlatform::OpenDisplay(int w, int h, int bpp, int hz, int /*flags*/) {
+  std::string why;
+  if (!s_->display.Open(w, h, bpp, hz, &why)) NoDisplay(*s_, why);
+  MoveCursor(w / 2, h / 2);
+}
+
+void SdlPlatform::HideCursor() { s_->display.HideCursor(); }
+
+void SdlPlatform::MoveCursor(int x, int y) {
+  // Motion already queued belongs to before the jump; taken up after it, it
+  // would count the way back from the centre as a turn.
+  Pump(*s_);
+  // Away, the pointer is left where it is, and no jump is there to take up.
+  if (s_->input.IsAt(x, y) || s_->display.Warp(x, y)) s_->input.Recentre(x, y);
+}
+
+int SdlPlatform::KeyDown(int key) {
+  Pump(*s_);
+  return s_->input.KeyDown(key);
+}
+
+int SdlPlatform::KeyHits(int key) {
+  Pump(*s_);
+  return s_->input.KeyHits(key);
+}
+
+int SdlPlatform::MouseHits(int button) {
+  Pump(*s_);
+  return s_->input.MouseHits(button);
+}
+
+int SdlPlatform::MouseXSpeed() {
+  Pump(*s_);
+  return s_->input.MouseXSpeed();
+}
+
+Timer* SdlPlatform::CreateTimer(int hz) {
+  SdlServices& s = *s_;
+  s.timers.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [&s](TickTimer::Nanos left) {
+    CheckSignals(s);
+    s.events.PumpNowAndThen();
+    if (left > TickTimer::Nanos::zero()) s.events.Wait(left);
+    CheckSignals(s);
+  }));
+  return s.timers.back().get();
+}
+
+int SdlPlatform::Millisecs() { return s_->clock.Millisecs(); }
+
+void SdlPlatform::Delay(int ms) {
+  // In slices, so Ctrl+C ends even the seven-second pause at once.
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms > 0 ? ms : 0);
+  for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
+    CheckSignals(*s_);
+    SDL_Delay(static_cast<Uint32>(end - now < 10 ? end - now : 10));
+  }
+  CheckSignals(*s_);
+}
+
+void SdlPlatform::End(int status) { EndProcess(*s_, status); }
+
+bool SdlPlatform::BackendExists(const char* name) { return s_->registry.Exists(name); }
+
+void SdlPlatform::SetBackend(const char* name) { s_->registry.MakeCurrent(name); }
+
+const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
+  // The window is up while the bank loads: Ctrl+C must not wait for it.
+  CheckSignals(*s_);
+  std::string why;
+  std::unique_ptr<Sound> snd = LoadOgg(path, kMixRate, &why);
+  if (!snd) {
+    std::fprintf(stderr, "earshot: cannot load %s: %s\n", path, why.c_str());
+    return nullptr;
+  }
+  s_->sounds.push_back(std::move(snd));
+  return s_->sounds.back().get();
+}
+
+AudioBackend& SdlPlatform::Backend() { return s_->registry.Current(); }
 
 }  // namespace platform

@@ -31,7 +31,7 @@ class FakePlatform::FakeTimer : public platform::Timer {
   FakePlatform& pf_;
 };
 
-FakePlatform::FakePlatform() { random_.Seed(1); }
+FakePlatform::FakePlatform() { RandomFace::SeedRnd(1); }
 
 double DrawFor(int k, int lo, int hi) { return (k - lo + 0.5) / (static_cast<double>(hi) - lo + 1); }
 
@@ -110,12 +110,12 @@ void FakePlatform::End(int status) {
 
 void FakePlatform::SeedRnd(int seed) {
   calls.push_back("SeedRnd " + std::to_string(seed));
-  random_.Seed(seed);
+  RandomFace::SeedRnd(seed);
 }
 
 double FakePlatform::Rnd() {
   ++drawsTaken;
-  if (draws.empty()) return random_.Next();
+  if (draws.empty()) return RandomFace::Rnd();
   const double r = draws.front();
   draws.pop_front();
   return r;

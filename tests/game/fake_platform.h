@@ -1,6 +1,7 @@
 // A platform for tests: a clock the test sets, scripted input and random
-// draws, and an audio layer that records every channel. End() throws
-// ProcessEnded, so a test can run the game up to its end and look at it.
+// draws, and an audio layer that records every channel: it is its own back
+// end. End() throws ProcessEnded, so a test can run the game up to its end and
+// look at it.
 #pragma once
 
 #include <deque>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/random.h"
 
 struct ProcessEnded {
   int status;
@@ -29,7 +29,7 @@ struct FakeChannel {
   std::vector<std::pair<float, float>> placements;  // (pan, vol) after each volume set
 };
 
-class FakePlatform : public platform::Platform {
+class FakePlatform : public platform::Platform, public platform::AudioBackend {
  public:
   FakePlatform();
 
@@ -66,7 +66,6 @@ class FakePlatform : public platform::Platform {
   std::vector<const FakeChannel*> Started(const platform::Sound* snd) const;
   bool Playing(const FakeChannel& ch) const;
 
-  // Platform
   int ModeCount() override;
   platform::Mode GetMode(int i) override;
   void OpenDisplay(int w, int h, int bpp, int hz, int flags) override;
@@ -85,6 +84,7 @@ class FakePlatform : public platform::Platform {
   bool BackendExists(const char* name) override;
   void SetBackend(const char* name) override;
   const platform::Sound* LoadSound(const char* path, int flags) override;
+  platform::AudioBackend& Backend() override { return *this; }
   void PlaySound(const platform::Sound* snd) override;
   platform::Channel AllocChannel() override;
   void ChannelPan(platform::Channel c, float pan) override;
@@ -97,7 +97,6 @@ class FakePlatform : public platform::Platform {
   class FakeTimer;
   std::unique_ptr<platform::Timer> timer_;
   std::vector<std::unique_ptr<platform::Sound>> sounds_;
-  platform::Random random_;
   bool silent_ = false;  // "Null" is current
   int askedX_ = 0;       // the pointer at the previous MouseXSpeed
 };

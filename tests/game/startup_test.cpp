@@ -170,4 +170,28 @@ TEST_F(GameTest, ReachingTheTargetEndsThePassAtOnce) {
   for (auto& z : g.zmbs) EXPECT_EQ(z->tb, 0) << "no zombie was updated after the end";
 }
 
+// A platform that states nothing but its clock: the silent defaults are the
+// rest, and they must carry a whole game without a crash or a leak.
+struct ClockOnly : platform::Platform {
+  int now = 1000;
+  int Millisecs() override { return now; }
+};
+
+TEST(SilentDefaultsTest, CarryAGameThatOnlyHasAClock) {
+  ClockOnly pf;
+  Game g{pf};
+  game = &g;
+  platform::Timer* tmr = Startup();
+  ASSERT_NE(tmr, nullptr) << "a timer to wait on, even where nothing ticks";
+  EXPECT_EQ(g.zmbs.size(), 50u);
+  g.plr->l = 1 << 30;  // strikes never end this game: the default End would end the test's process
+  for (int i = 0; i < 3000; ++i) {
+    Pass();
+    ASSERT_TRUE(g.chns.empty()) << "pass " << i << ": the silent back end plays nothing, so nothing stays listed";
+    tmr->Wait();
+    pf.now += 20;
+  }
+  game = nullptr;
+}
+
 }  // namespace

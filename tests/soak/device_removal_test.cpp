@@ -113,13 +113,7 @@ TEST_F(DeviceRemovalTest, WithNoOutputLeftTheGameGoesSilentAndSaysSoOnce) {
 class BackendPlatform : public FakePlatform {
  public:
   platform::AudioBackend* b = nullptr;
-  void PlaySound(const platform::Sound* snd) override { b->PlaySound(snd); }
-  platform::Channel AllocChannel() override { return b->AllocChannel(); }
-  void ChannelPan(platform::Channel c, float pan) override { b->ChannelPan(c, pan); }
-  void ChannelVolume(platform::Channel c, float vol) override { b->ChannelVolume(c, vol); }
-  void ChannelPlay(platform::Channel c, const platform::Sound* snd) override { b->ChannelPlay(c, snd); }
-  int ChannelPlaying(platform::Channel c) override { return b->ChannelPlaying(c); }
-  void StopChannel(platform::Channel c) override { b->StopChannel(c); }
+  platform::AudioBackend& Backend() override { return *b; }
 };
 
 TEST_F(DeviceRemovalTest, AGameWhoseOutputVanishesKeepsItsListShortAndItsChannels) {
