@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
 #include "scenes.h"
@@ -36,19 +35,16 @@ void FaceAwayFromZombies(Scene& s) {
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost) {
   std::size_t start = 0;
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    start_playing(s);
-    FaceAwayFromZombies(s);
-    start = s.FramesNow();
-    // Each shot heard out before the next, so that a click the game takes up
-    // late doesn't put one sound on another's tail.
-    for (int i = 0; i < 8; ++i) {
-      s.Click(1);
-      s.Sleep(1.0);
-    }
-  });
-  Scene& s = *scene;
+  Scene s;
+  start_playing(s);
+  FaceAwayFromZombies(s);
+  start = s.FramesNow();
+  // Each shot heard out before the next, so that a click the game takes up
+  // late doesn't put one sound on another's tail.
+  for (int i = 0; i < 8; ++i) {
+    s.Click(1);
+    s.Sleep(1.0);
+  }
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -57,8 +53,9 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   // would weigh on the fit of the whole. Nothing but a shot fits it by 0.5.
   const Clip shot = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
   const Clip dry = DecodeSound(Scene::OriginalSfx("dry"));
-  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(0.6 - lost.fit, 0.5, shot.Frames());
-  ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
+  const Bound shot_heard{.min_fit = 0.6 - lost.fit, .min_level = 0.5};
+  const auto shots = SoundSearch(out, shot, start, out.Frames()).All(shot_heard, shot.Frames());
+  ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots " << shot_heard;
   // A zombie's footstep that falls on a shot's attack shifts its level on one
   // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
   // do, and the median shot, which no one footstep moves, to the exact figures.
@@ -77,8 +74,9 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_LT(std::abs(left[3] - right[3]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(0.5 - lost.fit, 0.5, dry.Frames());
-  ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
+  const Bound dry_heard{.min_fit = 0.5 - lost.fit, .min_level = 0.5};
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(dry_heard, dry.Frames());
+  ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun " << dry_heard;
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_NEAR(dries[0].Level(), 1.0, 0.1 + lost.level) << "the empty gun is played at full level";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
@@ -95,18 +93,15 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
 
 TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
   std::size_t down = 0, up = 0;
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
-    FaceAwayFromZombies(s);
-    s.Sleep(0.2);
-    down = s.FramesNow();
-    // Held long past the X server's auto-repeat delay: repeats are no presses.
-    s.Hold("w", 2.3);
-    up = s.FramesNow();
-    s.Sleep(0.6);
-  });
-  Scene& s = *scene;
+  Scene s;
+  s.StartPlaying();
+  FaceAwayFromZombies(s);
+  s.Sleep(0.2);
+  down = s.FramesNow();
+  // Held long past the X server's auto-repeat delay: repeats are no presses.
+  s.Hold("w", 2.3);
+  up = s.FramesNow();
+  s.Sleep(0.6);
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -115,12 +110,13 @@ TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
   // The player's own footsteps, at distance 0: at full level on both sides,
   // which no zombie's footstep reaches from 100 units or more, the least
   // distance at the start.
+  constexpr Bound kOwnStep{.min_fit = 0.8, .min_level = 0.8};
   std::vector<Match> steps;
-  for (const Match& m : FindAny(out, Footsteps(), 0.8, 0.8)) {
+  for (const Match& m : FindAny(out, Footsteps(), kOwnStep)) {
     if (m.frame + kRate / 10 >= down) steps.push_back(m);
   }
   ASSERT_GE(steps.size(), 5u) << "2.3 s of walk at 50 units/s make a footstep at the start, every 24 units, "
-                                 "and one at the stop";
+                                 "and one at the stop " << kOwnStep;
   // A zombie's footstep of the same kind that falls on one of the player's
   // adds to it, rarely but now and then: all but one must be exact.
   std::size_t exact = 0;

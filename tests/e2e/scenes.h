@@ -20,7 +20,7 @@ struct LostBlocks {
   double level = 0;
   double fit = 0;
 };
-inline constexpr LostBlocks kThroughServer{0.1, 0.1};
+inline constexpr LostBlocks kThroughServer{.level = 0.1, .fit = 0.1};
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, LostBlocks lost = {});
 void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing);

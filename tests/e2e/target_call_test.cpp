@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
-#include "alone.h"
 #include "scene.h"
 #include "scenes.h"
 #include "target_calls.h"
+#include "worlds.h"
 
 namespace e2e {
 namespace {
@@ -22,21 +22,18 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
   double a0 = 0;  // the heading at the first call, as worked out from two
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    start_playing(s);
-    TargetCalls calls(s);
-    a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
-    // The third where the pan is steepest, the target 30 degrees to the left,
-    // so a wrong turn rate shows most.
-    double to = 30 - (a0 + kDegreesPerPixel * 600);
-    to -= 360 * std::round(to / 360);
-    const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
-    calls.TurnAndSettle(third);
-    turned[2] = 600 + third;
-    heard[2] = calls.Listen();
-  });
-  Scene& s = *scene;
+  Scene s;
+  start_playing(s);
+  TargetCalls calls(s);
+  a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
+  // The third where the pan is steepest, the target 30 degrees to the left,
+  // so a wrong turn rate shows most.
+  double to = 30 - (a0 + kDegreesPerPixel * 600);
+  to -= 360 * std::round(to / 360);
+  const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
+  calls.TurnAndSettle(third);
+  turned[2] = 600 + third;
+  heard[2] = calls.Listen();
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -45,6 +42,9 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
     EXPECT_NEAR(m.Level(), std::exp(-800 / kCallReach), 0.0028)
         << "the call from 800 units away comes at exp(-4) of the file's level";
   }
+  // The first call comes before any turn: the player still has the heading
+  // that the chosen world gives at the start.
+  EXPECT_NEAR(Wrapped(a0 - worlds::kAloneHeading), 0, 3) << "the game plays in the world the scene chose";
   const double predicted = PanAt(a0 + kDegreesPerPixel * turned[2]);
   EXPECT_NEAR(heard[2].Pan(), predicted, 0.06) << "the heading worked out from two calls predicts the third";
 
