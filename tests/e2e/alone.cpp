@@ -11,7 +11,8 @@ bool ZombieCame(Scene& s) {
   // else in the scene but the player's own sounds; a zombie's footsteps and
   // strikes around it leave it a fit of 0.5 or more. A false alarm costs only
   // a game played again.
-  const auto whooshes = SoundSearch(out, whoosh, 0, out.Frames()).All({.min_fit = 0.4, .min_level = 0.5}, whoosh.Frames());
+  const auto whooshes =
+      SoundSearch(out, whoosh, 0, out.Frames()).All({.min_fit = 0.4, .min_level = 0.5}, whoosh.Frames());
   for (const Match& m : whooshes) {
     std::printf("[ whoosh   ] at %.2f s, level %.3f, fit %.3f\n", static_cast<double>(m.frame) / kRate, m.Level(),
                 m.fit);

@@ -201,7 +201,8 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
     (m.frame < away ? before : m.frame < closing ? switching : after).push_back(m);
   }
   ASSERT_GE(before.size(), 2u) << "W walks: a footstep as it goes down and one 24 units on " << kOwnStep;
-  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves " << kOwnStep;
+  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves "
+                                  << kOwnStep;
   EXPECT_TRUE(after.empty()) << "W, held as the keyboard left and let go of elsewhere, walks on neither while away "
                                 "nor after the return";
 

@@ -92,7 +92,8 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
                 level.left, level.right, strikes.size(), pause);
   } else {
     // Zombies that strike in the same reach check are heard as one.
-    ASSERT_FALSE(strikes.empty()) << "without the closing sound " << kClosing << ", the game ended by strikes " << kStrike;
+    ASSERT_FALSE(strikes.empty()) << "without the closing sound " << kClosing << ", the game ended by strikes "
+                                  << kStrike;
     const double pause = s.SecondsFromFrameToExit(strikes.back().frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the last strike";
     std::printf("[ measured ] ending: three strikes (%zu heard apart, the last at level %.3f), no closing sound,"

@@ -152,7 +152,7 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
   // Under AddressSanitizer the clock comes before its runtime, which it
   // would otherwise refuse.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  all["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+  all["ASAN_OPTIONS"] = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
   for (const auto& [k, v] : env) all[k] = v;
   game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true);
   marks_.clear();
