@@ -200,11 +200,15 @@ Match SoundSearch::Best() const {
   return corr_left_.empty() ? Match{} : At(best);
 }
 
-std::vector<Match> SoundSearch::All(double min_fit, double min_level, std::size_t min_gap) const {
+std::ostream& operator<<(std::ostream& os, const Bound& h) {
+  return os << "(heard at a fit of " << h.min_fit << " and a level of " << h.min_level << " or more)";
+}
+
+std::vector<Match> SoundSearch::All(Bound heard, std::size_t min_gap) const {
   std::vector<Match> found;
   for (std::size_t i = 0; i < corr_left_.size(); ++i) {
     const Match m = At(i);
-    if (m.fit < min_fit || m.Level() < min_level) continue;
+    if (m.fit < heard.min_fit || m.Level() < heard.min_level) continue;
     if (!found.empty() && m.frame - found.back().frame < min_gap) {
       if (m.fit > found.back().fit) found.back() = m;
     } else {
@@ -214,12 +218,12 @@ std::vector<Match> SoundSearch::All(double min_fit, double min_level, std::size_
   return found;
 }
 
-std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, double min_fit, double min_level) {
+std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, Bound heard) {
   std::vector<Match> all;
   std::size_t gap = 0;
   for (const Clip& s : sounds) {
     gap = std::max(gap, s.Frames() / 2);
-    const auto found = SoundSearch(out, s, 0, out.Frames()).All(min_fit, min_level, s.Frames() / 2);
+    const auto found = SoundSearch(out, s, 0, out.Frames()).All(heard, s.Frames() / 2);
     all.insert(all.end(), found.begin(), found.end());
   }
   std::sort(all.begin(), all.end(), [](const Match& a, const Match& b) { return a.frame < b.frame; });

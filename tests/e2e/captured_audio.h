@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 namespace e2e {
@@ -45,6 +46,14 @@ struct Match {
   double Pan() const { return Level() > 0 ? (right - left) / Level() : 0; }
 };
 
+// How well a place must match a sound to count as the sound heard: its fit
+// and its level. Printed as the bound, for a failure message.
+struct Bound {
+  double min_fit = 0;
+  double min_level = 0;
+};
+std::ostream& operator<<(std::ostream& os, const Bound& h);
+
 // Scans out for a sound over the start frames [from, to).
 class SoundSearch {
  public:
@@ -53,9 +62,9 @@ class SoundSearch {
   // The start where the sound's correlation with the output peaks: for a
   // sound known to play once in the span, however faint.
   Match Best() const;
-  // Every start where the sound plays with at least min_fit and min_level,
-  // at least min_gap frames apart, in order.
-  std::vector<Match> All(double min_fit, double min_level, std::size_t min_gap) const;
+  // Every start where the sound is heard, at least min_gap frames apart, in
+  // order.
+  std::vector<Match> All(Bound heard, std::size_t min_gap) const;
 
  private:
   void Search(const Clip& out, const Clip& sound, std::size_t from, std::size_t to);
@@ -70,6 +79,6 @@ class SoundSearch {
 
 // Every place where any of sounds plays (footsteps come in eight variants),
 // merged in order; where variants match the same place, the best fit stands.
-std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, double min_fit, double min_level);
+std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, Bound heard);
 
 }  // namespace e2e

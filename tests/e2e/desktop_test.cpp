@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
 
@@ -139,39 +138,36 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
   std::size_t walk = 0, away = 0, left = 0, back = 0;
   std::string game, other, focus_away, pointer_away, pointer_back;
   fs::path root;
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
-    game = s.AwaitWindow();
-    root = ListenToRoot(s);
-    walk = s.FramesNow();
-    s.KeyDown("w");
-    s.Sleep(1.2);
-    // Another program's window comes up, as an Alt+Tab would bring it, and
-    // takes the keyboard. Maximised, it covers the game's: the pointer moves
-    // over it alone while away.
-    s.StartClient("other", {"xev", "-geometry", "1280x1024+0+0", "-name", "earshot-away"});
-    const std::string found = s.Ask({"xdotool", "search", "--sync", "--name", "^earshot-away$"});
-    other = found.substr(0, found.find('\n'));
-    away = s.FramesNow();
-    s.Ask({"xdotool", "windowfocus", "--sync", other});
-    left = s.FramesNow();
-    s.Sleep(1.0);
-    // The mouse is the other program's now: the game leaves the pointer where
-    // the player puts it.
-    s.Ask({"xdotool", "mousemove", "100", "100"});
-    s.Sleep(1.0);
-    pointer_away = s.Ask({"xdotool", "getmouselocation", "--shell"});
-    focus_away = FocusedWindow(s);
-    // Let go of W where the keyboard now is: the game can't see it.
-    s.KeyUp("w");
-    s.Sleep(0.5);
-    back = s.FramesNow();
-    s.Ask({"xdotool", "windowfocus", "--sync", game});
-    s.Sleep(1.5);
-    pointer_back = s.Ask({"xdotool", "getmouselocation", "--shell"});
-  });
-  Scene& s = *scene;
+  Scene s;
+  s.StartPlaying();
+  game = s.AwaitWindow();
+  root = ListenToRoot(s);
+  walk = s.FramesNow();
+  s.KeyDown("w");
+  s.Sleep(1.2);
+  // Another program's window comes up, as an Alt+Tab would bring it, and
+  // takes the keyboard. Maximised, it covers the game's: the pointer moves
+  // over it alone while away.
+  s.StartClient("other", {"xev", "-geometry", "1280x1024+0+0", "-name", "earshot-away"});
+  const std::string found = s.Ask({"xdotool", "search", "--sync", "--name", "^earshot-away$"});
+  other = found.substr(0, found.find('\n'));
+  away = s.FramesNow();
+  s.Ask({"xdotool", "windowfocus", "--sync", other});
+  left = s.FramesNow();
+  s.Sleep(1.0);
+  // The mouse is the other program's now: the game leaves the pointer where
+  // the player puts it.
+  s.Ask({"xdotool", "mousemove", "100", "100"});
+  s.Sleep(1.0);
+  pointer_away = s.Ask({"xdotool", "getmouselocation", "--shell"});
+  focus_away = FocusedWindow(s);
+  // Let go of W where the keyboard now is: the game can't see it.
+  s.KeyUp("w");
+  s.Sleep(0.5);
+  back = s.FramesNow();
+  s.Ask({"xdotool", "windowfocus", "--sync", game});
+  s.Sleep(1.5);
+  pointer_back = s.Ask({"xdotool", "getmouselocation", "--shell"});
   ASSERT_FALSE(other.empty()) << "the other program's window appears";
   EXPECT_EQ(focus_away, other) << "while away, the other program has the keyboard";
   EXPECT_EQ(pointer_away.substr(0, pointer_away.find("SCREEN")), "X=100\nY=100\n")
@@ -198,13 +194,15 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
   // next tick: within 1.5 s of the switch, stalls and all. A walk that went
   // on would step twice a second.
   const std::size_t closing = left + 3 * kRate / 2;
+  constexpr Bound kOwnStep{.min_fit = 0.8, .min_level = 0.8};
   std::vector<Match> before, switching, after;
-  for (const Match& m : FindAny(out, Footsteps(), 0.8, 0.8)) {
+  for (const Match& m : FindAny(out, Footsteps(), kOwnStep)) {
     if (m.frame + kRate / 10 < walk) continue;
     (m.frame < away ? before : m.frame < closing ? switching : after).push_back(m);
   }
-  ASSERT_GE(before.size(), 2u) << "W walks: a footstep as it goes down and one 24 units on";
-  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves";
+  ASSERT_GE(before.size(), 2u) << "W walks: a footstep as it goes down and one 24 units on " << kOwnStep;
+  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves "
+                                  << kOwnStep;
   EXPECT_TRUE(after.empty()) << "W, held as the keyboard left and let go of elsewhere, walks on neither while away "
                                 "nor after the return";
 

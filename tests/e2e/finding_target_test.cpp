@@ -72,10 +72,11 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
     strike.left[i] += punch.left[i];
     strike.right[i] += punch.right[i];
   }
-  const auto closings = SoundSearch(out, closing, 0, out.Frames()).All(0.8, 0.5, closing.Frames());
-  const auto strikes = SoundSearch(out, strike, 0, out.Frames()).All(0.85, 0.6, strike.Frames());
+  constexpr Bound kClosing{.min_fit = 0.8, .min_level = 0.5}, kStrike{.min_fit = 0.85, .min_level = 0.6};
+  const auto closings = SoundSearch(out, closing, 0, out.Frames()).All(kClosing, closing.Frames());
+  const auto strikes = SoundSearch(out, strike, 0, out.Frames()).All(kStrike, strike.Frames());
   if (!closings.empty()) {
-    ASSERT_EQ(closings.size(), 1u) << "one closing sound";
+    ASSERT_EQ(closings.size(), 1u) << "one closing sound " << kClosing;
     // A shot that hits the target starts with the closing sound, and the two
     // weigh on each other: the level is read from where the shot has ended.
     const std::size_t shot = DecodeSound(Scene::OriginalSfx("sht")).Frames();
@@ -83,7 +84,7 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
     const Match level = SoundSearch(out, closing.After(shot / double{kRate}), past_shot, past_shot + 1).Best();
     EXPECT_NEAR(level.left, 1.0, 0.05) << "the closing sound is played plainly, at full level";
     EXPECT_NEAR(level.left, level.right, 0.02) << "and centred";
-    EXPECT_LT(strikes.size(), 3u) << "the game didn't end by strikes before the target was reached";
+    EXPECT_LT(strikes.size(), 3u) << "the game didn't end by strikes before the target was reached " << kStrike;
     const double pause = s.SecondsFromFrameToExit(closings[0].frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the closing sound";
     std::printf("[ measured ] ending: target reached (closing sound L %.3f R %.3f), %zu strikes on the way, "
@@ -91,7 +92,8 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
                 level.left, level.right, strikes.size(), pause);
   } else {
     // Zombies that strike in the same reach check are heard as one.
-    ASSERT_FALSE(strikes.empty()) << "without the closing sound, the game ended by strikes";
+    ASSERT_FALSE(strikes.empty()) << "without the closing sound " << kClosing << ", the game ended by strikes "
+                                  << kStrike;
     const double pause = s.SecondsFromFrameToExit(strikes.back().frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the last strike";
     std::printf("[ measured ] ending: three strikes (%zu heard apart, the last at level %.3f), no closing sound,"

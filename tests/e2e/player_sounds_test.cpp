@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
 #include "scenes.h"
@@ -39,11 +38,12 @@ bool ByLevel(const Match& a, const Match& b) { return a.Level() < b.Level(); }
 // may take one of them, hardly all. Nothing but a shot fits one by 0.6.
 // Then the whole of the shot as heard there.
 std::vector<Match> Shots(const Clip& out, const Clip& shot, std::size_t from) {
+  constexpr Bound kTenthHeard{.min_fit = 0.6, .min_level = 0.5};
   std::vector<std::size_t> starts;
   for (int tenth = 0; tenth < 3; ++tenth) {
     const std::size_t at = static_cast<std::size_t>(tenth) * kRate / 10;
     const Clip piece = shot.After(tenth / 10.0).Head(0.1);
-    for (const Match& m : SoundSearch(out, piece, from + at, out.Frames()).All(0.6, 0.5, shot.Frames())) {
+    for (const Match& m : SoundSearch(out, piece, from + at, out.Frames()).All(kTenthHeard, shot.Frames())) {
       starts.push_back(m.frame - at);
     }
   }
@@ -63,19 +63,16 @@ std::vector<Match> Shots(const Clip& out, const Clip& shot, std::size_t from) {
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way) {
   std::size_t start = 0;
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    start_playing(s);
-    FaceAwayFromZombies(s);
-    start = s.FramesNow();
-    // Each shot heard out before the next, so that a click the game takes up
-    // late doesn't put one sound on another's tail.
-    for (int i = 0; i < 8; ++i) {
-      s.Click(1);
-      s.Sleep(1.0);
-    }
-  });
-  Scene& s = *scene;
+  Scene s;
+  start_playing(s);
+  FaceAwayFromZombies(s);
+  start = s.FramesNow();
+  // Each shot heard out before the next, so that a click the game takes up
+  // late doesn't put one sound on another's tail.
+  for (int i = 0; i < 8; ++i) {
+    s.Click(1);
+    s.Sleep(1.0);
+  }
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -107,9 +104,9 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_LT(std::abs(left[2] - right[2]), 0.01) << "and centred";
   // Short, so what else sounds then weighs on its fit; nothing else in the
   // scene fits it by even 0.3.
-  const auto dries =
-      SoundSearch(out, dry, start, out.Frames()).All(0.5 * std::sqrt(way.kept), 0.5 * way.kept, dry.Frames());
-  ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun";
+  const Bound dry_heard{.min_fit = 0.5 * std::sqrt(way.kept), .min_level = 0.5 * way.kept};
+  const auto dries = SoundSearch(out, dry, start, out.Frames()).All(dry_heard, dry.Frames());
+  ASSERT_EQ(dries.size(), 1u) << "the eighth click pulls the trigger on an empty gun " << dry_heard;
   EXPECT_GT(dries[0].frame, shots.back().frame) << "the empty gun comes after the seventh shot";
   EXPECT_GT(dries[0].Level(), 0.9 * way.kept) << "the empty gun is played at full level";
   EXPECT_LT(dries[0].Level(), 1.1) << "and no louder";
@@ -129,18 +126,15 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
 
 TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
   std::size_t down = 0, up = 0;
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    s.StartPlaying();
-    FaceAwayFromZombies(s);
-    s.Sleep(0.2);
-    down = s.FramesNow();
-    // Held long past the X server's auto-repeat delay: repeats are no presses.
-    s.Hold("w", 2.3);
-    up = s.FramesNow();
-    s.Sleep(0.6);
-  });
-  Scene& s = *scene;
+  Scene s;
+  s.StartPlaying();
+  FaceAwayFromZombies(s);
+  s.Sleep(0.2);
+  down = s.FramesNow();
+  // Held long past the X server's auto-repeat delay: repeats are no presses.
+  s.Hold("w", 2.3);
+  up = s.FramesNow();
+  s.Sleep(0.6);
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -149,12 +143,13 @@ TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
   // The player's own footsteps, at distance 0: at full level on both sides,
   // which no zombie's footstep reaches from 100 units or more, the least
   // distance at the start.
+  constexpr Bound kOwnStep{.min_fit = 0.8, .min_level = 0.8};
   std::vector<Match> steps;
-  for (const Match& m : FindAny(out, Footsteps(), 0.8, 0.8)) {
+  for (const Match& m : FindAny(out, Footsteps(), kOwnStep)) {
     if (m.frame + kRate / 10 >= down) steps.push_back(m);
   }
   ASSERT_GE(steps.size(), 5u) << "2.3 s of walk at 50 units/s make a footstep at the start, every 24 units, "
-                                 "and one at the stop";
+                                 "and one at the stop " << kOwnStep;
   // A zombie's footstep of the same kind that falls on one of the player's
   // adds to it, rarely but now and then: all but one must be exact.
   std::size_t exact = 0;

@@ -12,7 +12,7 @@ namespace {
 // The closing sound is played plainly, so wherever it sounds it sounds whole.
 bool ClosingSoundHeard(const Clip& out) {
   const Clip closing = DecodeSound(Scene::OriginalSfx("exp"));
-  return !SoundSearch(out, closing, 0, out.Frames()).All(0.8, 0.5, closing.Frames()).empty();
+  return !SoundSearch(out, closing, 0, out.Frames()).All({.min_fit = 0.8, .min_level = 0.5}, closing.Frames()).empty();
 }
 
 TEST(Quitting, EscapeAsSoonAsTheWindowIsUpEndsAtOnceWithoutClosingSound) {

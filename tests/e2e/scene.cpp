@@ -81,7 +81,7 @@ fs::path Scene::OriginalSfx(const std::string& name) {
   return fs::path(EARSHOT_BIN).parent_path() / "sfx" / (name + ".ogg");
 }
 
-Scene::Scene() {
+Scene::Scene(int world) : world_(world) {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(test->test_suite_name()) + "." + test->name();
   for (char& c : name) {
@@ -146,7 +146,13 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
                                             {"SDL_VIDEODRIVER", ""},
                                             {"WAYLAND_DISPLAY", ""},
                                             {"SDL_AUDIODRIVER", "disk"},
-                                            {"SDL_DISKAUDIOFILE", audio_.string()}};
+                                            {"SDL_DISKAUDIOFILE", audio_.string()},
+                                            {"LD_PRELOAD", PINNED_CLOCK_LIB},
+                                            {"EARSHOT_PINNED_MS", std::to_string(world_)}};
+  // Under AddressSanitizer the clock comes before its runtime, which it
+  // would otherwise refuse.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  all["ASAN_OPTIONS"] = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
   for (const auto& [k, v] : env) all[k] = v;
   game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true);
   marks_.clear();

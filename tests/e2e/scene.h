@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "captured_audio.h"
+#include "worlds.h"
 
 namespace e2e {
 
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 
 class Scene {
  public:
-  Scene();  // the copy of the program and its sounds; nothing runs yet
+  // The copy of the program and its sounds; nothing runs yet. The game will
+  // play in world: its first clock reading, which seeds its random source.
+  explicit Scene(int world = worlds::kAlone);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -103,6 +106,7 @@ class Scene {
   // didn't within max_seconds.
   bool AwaitCentred(double max_seconds, std::string* where);
 
+  int world_;
   fs::path dir_, audio_;
   std::string display_;
   pid_t xvfb_ = -1, game_ = -1;

@@ -23,7 +23,7 @@ using StartPlaying = std::function<void(Scene&)>;
 struct Heard {
   double kept = 1;
 };
-inline constexpr Heard kThroughServer{0.2};
+inline constexpr Heard kThroughServer{.kept = 0.2};
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way = {});
 void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Heard way = {});

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "alone.h"
 #include "captured_audio.h"
 #include "scene.h"
 #include "scenes.h"
@@ -137,24 +136,19 @@ TEST_P(ThroughServer, ChosenAndNamedEarshot) {
 }
 
 TEST_P(ThroughServer, SoundFollowsHeadphonesPluggedInAndPulledOut) {
-  std::optional<Scene> scene;
-  std::string plugged_sink, pulled_sink;
-  std::size_t plugged = 0, pulled = 0;
-  PlayAlone(scene, [&](Scene& s) {
-    Start()(s);
-    const std::string module = server_->AddSink("headphones");
-    server_->MakeDefault("headphones");
-    plugged_sink = AwaitGameSink(s, "headphones");
-    s.Sleep(0.5);
-    plugged = Settled(s);
-    Shots(s);
-    server_->RemoveSink(module);
-    pulled_sink = AwaitGameSink(s, SoundServer::kSpeakers);
-    s.Sleep(0.5);
-    pulled = Settled(s);
-    Shots(s);
-  });
-  Scene& s = *scene;
+  Scene s;
+  Start()(s);
+  const std::string module = server_->AddSink("headphones");
+  server_->MakeDefault("headphones");
+  const std::string plugged_sink = AwaitGameSink(s, "headphones");
+  s.Sleep(0.5);
+  const std::size_t plugged = Settled(s);
+  Shots(s);
+  server_->RemoveSink(module);
+  const std::string pulled_sink = AwaitGameSink(s, SoundServer::kSpeakers);
+  s.Sleep(0.5);
+  const std::size_t pulled = Settled(s);
+  Shots(s);
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "stderr: " << s.Stderr();
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "Escape ends the game at once";

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <optional>
 
-#include "alone.h"
 #include "scene.h"
 #include "scenes.h"
 #include "target_calls.h"
+#include "worlds.h"
 
 namespace e2e {
 namespace {
@@ -23,21 +23,18 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
   double turned[3] = {0, 600, 0};  // pixels since the first call
   Match heard[3];
   double a0 = 0;  // the heading at the first call, as worked out from two
-  std::optional<Scene> scene;
-  PlayAlone(scene, [&](Scene& s) {
-    start_playing(s);
-    TargetCalls calls(s);
-    a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
-    // The third where the pan is steepest, the target 30 degrees to the left,
-    // so a wrong turn rate shows most.
-    double to = 30 - (a0 + kDegreesPerPixel * 600);
-    to -= 360 * std::round(to / 360);
-    const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
-    calls.TurnAndSettle(third);
-    turned[2] = 600 + third;
-    heard[2] = calls.Listen();
-  });
-  Scene& s = *scene;
+  Scene s;
+  start_playing(s);
+  TargetCalls calls(s);
+  a0 = calls.FindHeading(heard) - kDegreesPerPixel * 600;
+  // The third where the pan is steepest, the target 30 degrees to the left,
+  // so a wrong turn rate shows most.
+  double to = 30 - (a0 + kDegreesPerPixel * 600);
+  to -= 360 * std::round(to / 360);
+  const int third = static_cast<int>(std::lround(to / kDegreesPerPixel));
+  calls.TurnAndSettle(third);
+  turned[2] = 600 + third;
+  heard[2] = calls.Listen();
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
 
@@ -53,6 +50,9 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
   const Match& loudest =
       *std::max_element(heard, heard + 3, [](const Match& a, const Match& b) { return a.Level() < b.Level(); });
   EXPECT_GT(loudest.Level(), 0.85 * level) << "the loudest call comes at exp(-4) of the file's level";
+  // The first call comes before any turn: the player still has the heading
+  // that the chosen world gives at the start.
+  EXPECT_NEAR(Wrapped(a0 - worlds::kAloneHeading), 0, 3) << "the game plays in the world the scene chose";
   const double predicted = PanAt(a0 + kDegreesPerPixel * turned[2]);
   EXPECT_NEAR(heard[2].Pan(), predicted, 0.06) << "the heading worked out from two calls predicts the third";
 

@@ -41,8 +41,9 @@ TEST(ListeningTour, EverySoundPlaysWholeAfterItsSpokenName) {
   std::size_t end = 0;  // of the previous sound
   for (const std::string& file : TourOrder()) {
     const Clip sound = DecodeSound(Scene::OriginalSfx(file));
-    const auto found = SoundSearch(tour, sound, end, end + kLongestStop).All(0.93, 0.5, sound.Frames());
-    ASSERT_FALSE(found.empty()) << file << " plays whole and alone within 12 s of the sound before it";
+    constexpr Bound kWhole{.min_fit = 0.93, .min_level = 0.5};
+    const auto found = SoundSearch(tour, sound, end, end + kLongestStop).All(kWhole, sound.Frames());
+    ASSERT_FALSE(found.empty()) << file << " plays whole and alone within 12 s of the sound before it " << kWhole;
     const Match& m = found.front();
     // Encoded once more, a noisy sound (a breath, the whoosh) keeps its
     // spectrum better than its waveform: 0.92 of its level and a fit of 0.96

@@ -1,0 +1,45 @@
+// The scenes' worlds, as the game's own start-up makes them.
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "tests/game/fake_platform.h"
+#include "world_survey.h"
+#include "worlds.h"
+
+namespace e2e {
+namespace {
+
+// Whether, in the world, a zombie turns on a player who stands at the start
+// for the seconds: its whoosh.
+bool ZombieComesUponStandingPlayer(int world, int seconds) {
+  FakePlatform pf;
+  pf.now = world;
+  Game g(pf);
+  game = &g;
+  Startup();
+  for (int tick = 0; tick < seconds * 50 && pf.Started(g.sndWsh).empty(); ++tick) {
+    Pass();
+    pf.now += pf.tickMs;
+  }
+  game = nullptr;
+  return !pf.Started(g.sndWsh).empty();
+}
+
+TEST(Worlds, TheQuietWorldKeepsItsZombiesOffThePlayersWays) {
+  const Survey s = SurveyWorld(worlds::kAlone, worlds::kSceneSeconds);
+  EXPECT_GE(s.clearance, 200) << "no zombie can come within 200 units of the player's ways";
+  EXPECT_GT(s.least_x, 50) << "nor behind the start, where the shots go";
+  EXPECT_EQ(s.heading, worlds::kAloneHeading) << "the player starts at the heading the scenes expect";
+  EXPECT_FALSE(ZombieComesUponStandingPlayer(worlds::kAlone, worlds::kSceneSeconds));
+}
+
+// Worlds where a zombie does come upon the player: the survey must see each.
+TEST(Worlds, TheSurveySeesAZombieThatComesUponThePlayer) {
+  for (const int world : {115608, 115611, 115631, 115634}) {
+    ASSERT_TRUE(ZombieComesUponStandingPlayer(world, worlds::kSceneSeconds)) << world;
+    EXPECT_LT(SurveyWorld(world, worlds::kSceneSeconds).clearance, 70) << world;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,17 @@
+// The worlds the scenes play in. The game seeds its random source with its
+// first clock reading; the scenes pin that reading (pinned_clock.c), so each
+// names the world it plays in by it.
+#pragma once
+
+namespace e2e::worlds {
+
+// How long a scene may take, start-up included: more than twice the longest.
+inline constexpr int kSceneSeconds = 40;
+
+// For the scenes that hear the player's own doings: within kSceneSeconds no
+// zombie can come within 200 units of the player's ways (world_survey.h),
+// nor to the side of the start away from the target, where the shots go.
+inline constexpr int kAlone = 115690;
+inline constexpr int kAloneHeading = 210;  // the player's at the start
+
+}  // namespace e2e::worlds
