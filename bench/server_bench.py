@@ -179,6 +179,23 @@ def pct(v, q):
 PROCS = ("client", "pipewire", "wireplumber", "pipewire-pulse", "Xvfb")
 
 
+def await_window(game, env):
+    """Until the program's window shows, and two seconds more for its start-up."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
+                   capture_output=True, timeout=20)
+    time.sleep(2.0)
+
+
+def still_cpu(game, server, display_pid):
+    """Shares of a core over STILL_SECONDS: the program, the server's processes, the X server."""
+    pids = [game.pid] + server.pids() + [int(display_pid)]
+    before = [cpu_seconds(p) for p in pids]
+    t0 = time.monotonic()
+    time.sleep(STILL_SECONDS)
+    span = time.monotonic() - t0
+    return dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before))))
+
+
 def run(build, out, server, display, driver, frames, busy, rt_off, program="earshot_timed"):
     """One client through the server: the game, or the plain SDL client that
     it is held to, with the same buffer, driver, clicks and recorder."""
@@ -200,17 +217,9 @@ def run(build, out, server, display, driver, frames, busy, rt_off, program="ears
     prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
     game = spawn(prefix + [os.path.join(build, program)], env, log, cwd=build)
     try:
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
-                       capture_output=True, timeout=20)
-        time.sleep(2.0)
+        await_window(game, env)
         # Standing still: the whole audio path's CPU, process by process.
-        pids = [game.pid] + server.pids() + [int(display_pid)]
-        before = [cpu_seconds(p) for p in pids]
-        t0 = time.monotonic()
-        if not busy:
-            time.sleep(STILL_SECONDS)
-        span = time.monotonic() - t0
-        cpu = dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before)))) if not busy else None
+        cpu = None if busy else still_cpu(game, server, display_pid)
         start = game_rec.frames()
         # One xdotool reading its commands as they come: its start-up stays
         # out of the figure.
@@ -260,15 +269,8 @@ def standstill(build, out, server, display, driver, program):
     log = open(os.path.join(out, f"still-{driver}-{program}.log"), "a")
     game = spawn([os.path.join(build, program)], env, log, cwd=build)
     try:
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game.pid)], env=env,
-                       capture_output=True, timeout=20)
-        time.sleep(2.0)
-        pids = [game.pid] + server.pids() + [int(display_pid)]
-        before = [cpu_seconds(p) for p in pids]
-        t0 = time.monotonic()
-        time.sleep(STILL_SECONDS)
-        span = time.monotonic() - t0
-        return dict(zip(PROCS, ((cpu_seconds(p) - b) / span for p, b in zip(pids, before))))
+        await_window(game, env)
+        return still_cpu(game, server, display_pid)
     finally:
         game.kill()
         game.wait()

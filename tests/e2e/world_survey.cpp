@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/game.h"
-#include "tests/game/fake_platform.h"
-
 namespace e2e {
 namespace {
 
@@ -26,12 +23,15 @@ double FromSegment(double px, double py, double qx, double qy) {
 
 }  // namespace
 
-Survey SurveyWorld(int world, int seconds) {
-  FakePlatform pf;
+WorldGame::WorldGame(int world) {
   pf.now = world;
-  Game g(pf);
   game = &g;
   Startup();
+}
+
+Survey SurveyWorld(int world, int seconds) {
+  const WorldGame w(world);
+  const Game& g = w.g;
   Survey s;
   s.heading = static_cast<int>(g.plr->a);
   const double deg = std::acos(-1.0) / 180;
@@ -47,7 +47,6 @@ Survey SurveyWorld(int world, int seconds) {
       if (d == reach) break;
     }
   }
-  game = nullptr;
   return s;
 }
 

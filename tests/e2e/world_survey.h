@@ -3,7 +3,20 @@
 // whose zombies keep off the player's ways.
 #pragma once
 
+#include "game/game.h"
+#include "tests/game/fake_platform.h"
+
 namespace e2e {
+
+// A game started in the world that the first clock reading `world` makes, on
+// the stand-in platform, by the game's own start-up; the game's global while
+// it lives.
+struct WorldGame {
+  explicit WorldGame(int world);
+  ~WorldGame() { game = nullptr; }
+  FakePlatform pf;
+  Game g{pf};
+};
 
 struct Survey {
   int heading = 0;        // the player's at the start

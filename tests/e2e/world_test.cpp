@@ -1,8 +1,6 @@
 // The scenes' worlds, as the game's own start-up makes them.
 #include <gtest/gtest.h>
 
-#include "game/game.h"
-#include "tests/game/fake_platform.h"
 #include "world_survey.h"
 #include "worlds.h"
 
@@ -12,17 +10,12 @@ namespace {
 // Whether, in the world, a zombie turns on a player who stands at the start
 // for the seconds: its whoosh.
 bool ZombieComesUponStandingPlayer(int world, int seconds) {
-  FakePlatform pf;
-  pf.now = world;
-  Game g(pf);
-  game = &g;
-  Startup();
-  for (int tick = 0; tick < seconds * 50 && pf.Started(g.sndWsh).empty(); ++tick) {
+  WorldGame w(world);
+  for (int tick = 0; tick < seconds * 50 && w.pf.Started(w.g.sndWsh).empty(); ++tick) {
     Pass();
-    pf.now += pf.tickMs;
+    w.pf.now += w.pf.tickMs;
   }
-  game = nullptr;
-  return !pf.Started(g.sndWsh).empty();
+  return !w.pf.Started(w.g.sndWsh).empty();
 }
 
 TEST(Worlds, TheQuietWorldKeepsItsZombiesOffThePlayersWays) {
