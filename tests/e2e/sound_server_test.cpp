@@ -185,27 +185,18 @@ TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
 }
 
 // Levels and pans, with what the server played late lined up again, and
-// with what it lost on a busy machine allowed for (kThroughServer). The faint
-// target's call through SDL's pipewire driver only: SDL's pulseaudio driver,
-// through pipewire-pulse or a real PulseAudio daemon, loses so much of it on
-// a busy machine that even the loudest of three came out 18 % low (0.0150 of
-// the 0.0183), where the pipewire driver's loudest never fell below 0.0180.
-class LevelsThroughServer : public ThroughServer {};
-class CallThroughServer : public ThroughServer {};
-
-TEST_P(LevelsThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
+// with what it lost on a busy machine allowed for (kThroughServer).
+TEST_P(ThroughServer, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   SevenShotsCentredAtFullLevelThenTheEmptyGun(Start(), kThroughServer);
 }
 
-TEST_P(CallThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
+TEST_P(ThroughServer, TargetCallHeardAtItsDistanceAndPannedByTheTurn) {
   TargetCallHeardAtItsDistanceAndPannedByTheTurn(Start(), kThroughServer);
 }
 
 std::string WayName(const testing::TestParamInfo<Way>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Sound, ThroughServer, testing::ValuesIn(kWays), WayName);
-INSTANTIATE_TEST_SUITE_P(Sound, LevelsThroughServer, testing::ValuesIn(kWays), WayName);
-INSTANTIATE_TEST_SUITE_P(Sound, CallThroughServer, testing::ValuesIn(kWays, kWays + 1), WayName);
 
 }  // namespace
 }  // namespace e2e
