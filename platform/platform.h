@@ -6,7 +6,7 @@
 // a scripted clock, scripted input and a recording audio layer.
 //
 // The platform is made of the faces the game uses: display, input, clock and
-// timer, random source and audio. Every operation of a face has a silent
+// timer, random source, audio and speech. Every operation of a face has a silent
 // default (no modes, no keys, a clock at 0, no sound), so a stand-in states
 // only what it scripts.
 #pragma once
@@ -109,7 +109,23 @@ class AudioFace {
   }
 };
 
-class Platform : public DisplayFace, public InputFace, public ClockFace, public RandomFace, public AudioFace {
+// Words for the player, through the desktop's speech server, so they come in
+// the voice, rate and volume the player chose for their screen reader. With no
+// speech server the game says nothing and plays on.
+class SpeechFace {
+ public:
+  virtual ~SpeechFace() = default;
+  // Cuts short the game's own message that is still being spoken, never
+  // another program's; never holds up a pass.
+  virtual void Say(const char* /*words*/) {}
+};
+
+class Platform : public DisplayFace,
+                 public InputFace,
+                 public ClockFace,
+                 public RandomFace,
+                 public AudioFace,
+                 public SpeechFace {
  public:
   // The game's sound calls, as it names them, go to the current back end.
   void PlaySound(const Sound* snd) { Backend().PlaySound(snd); }

@@ -61,6 +61,7 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   int waits = 0;
   int drawsTaken = 0;  // Rnd() calls
   int delayed = 0;  // milliseconds slept
+  std::vector<std::string> said;  // the words spoken, in order
 
   // The channels whose sound is `snd`, in order of allocation.
   std::vector<const FakeChannel*> Started(const platform::Sound* snd) const;
@@ -85,6 +86,7 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   void SetBackend(const char* name) override;
   const platform::Sound* LoadSound(const char* path, int flags) override;
   platform::AudioBackend& Backend() override { return *this; }
+  void Say(const char* words) override { said.emplace_back(words); }
   void PlaySound(const platform::Sound* snd) override;
   platform::Channel AllocChannel() override;
   void ChannelPan(platform::Channel c, float pan) override;
