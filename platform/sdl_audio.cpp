@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/app_name.h"
@@ -77,7 +78,7 @@ class SdlOutput final : public OutputDevice {
       *why = SDL_GetError();
       return nullptr;
     }
-    return std::unique_ptr<SdlOutput>(new SdlOutput);
+    return std::unique_ptr<SdlOutput>(new SdlOutput(SDL_GetCurrentAudioDriver()));
   }
 
   ~SdlOutput() override {
@@ -86,6 +87,16 @@ class SdlOutput final : public OutputDevice {
   }
 
   bool Open(Mixer* mixer, std::string* why) override {
+    // A restarted sound server is a new one: SDL's pulseaudio driver keeps
+    // its connection to the old one for good, so the driver starts afresh,
+    // the one chosen at the start.
+    if (opened_) {
+      SDL_AudioQuit();
+      if (SDL_AudioInit(driver_.c_str()) != 0) {
+        *why = SDL_GetError();
+        return false;
+      }
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = kMixRate;
     want.format = AUDIO_F32SYS;
@@ -102,6 +113,7 @@ class SdlOutput final : public OutputDevice {
       return false;
     }
     SDL_PauseAudioDevice(device_, 0);
+    opened_ = true;
     seen_fills_ = fills_.load(std::memory_order_relaxed);
     seen_at_ = asked_at_ = SDL_GetTicks64();
     return true;
@@ -132,7 +144,7 @@ class SdlOutput final : public OutputDevice {
   }
 
  private:
-  SdlOutput() = default;
+  explicit SdlOutput(std::string driver) : driver_(std::move(driver)) {}
 
   // Far past any stall of a busy machine, within the second in which the
   // player notices that the sound is gone.
@@ -145,11 +157,13 @@ class SdlOutput final : public OutputDevice {
     out->fills_.fetch_add(1, std::memory_order_relaxed);
   }
 
+  const std::string driver_;
+  bool opened_ = false;  // once, so that a later open starts the driver afresh
   SDL_AudioDeviceID device_ = 0;
   Mixer* mixer_ = nullptr;
   std::atomic<unsigned> fills_{0};        // audio thread: blocks filled
-  unsigned seen_fills_ = 0;               // game thread: as last seen
-  Uint64 seen_at_ = 0, asked_at_ = 0;     // game thread: when it last moved; when last asked
+  unsigned seen_fills_ = 0;               // the output's holder: as last seen
+  Uint64 seen_at_ = 0, asked_at_ = 0;     // the holder: when it last moved; when last asked
 };
 
 std::unique_ptr<AudioBackend> OpenSdl(const char* driver, std::string* why) {

@@ -1,10 +1,12 @@
 // An output whose own thread pulls from the mixer and stops when the device
-// is unplugged, reopened by the game thread in the middle of a stream of
-// sounds: built with ThreadSanitizer this shows any race between the end of
-// the old thread, the ending of the sounds and the new thread.
+// is unplugged, reopened by the back end's reopening thread in the middle of
+// a stream of sounds: built with ThreadSanitizer this shows any race between
+// the end of the old thread, the ending of the sounds, the hand-over of the
+// output and the new thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,7 +20,7 @@ class ThreadDevice : public platform::OutputDevice {
  public:
   std::atomic<bool> unplug{false};
   std::atomic<long> blocks{0};
-  int opens = 0;
+  std::atomic<int> opens{0};
 
   bool Open(platform::Mixer* mixer, std::string*) override {
     ++opens;
@@ -74,6 +76,16 @@ TEST(DeviceThreadTest, UnpluggingMidStreamEndsTheSoundsAndTheNewOutputPlaysOn) {
       backend->StopChannel(c);
     }
     held.clear();
+    // The game thread goes on asking, pass after pass, until the output is back.
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);;) {
+      const platform::Channel c = backend->AllocChannel();
+      backend->ChannelPlay(c, &longSound);
+      const bool back = backend->ChannelPlaying(c) == 1;
+      backend->StopChannel(c);
+      if (back) break;
+      ASSERT_LT(std::chrono::steady_clock::now(), end) << "round " << round << ": the output is back within 5 s";
+      std::this_thread::yield();
+    }
   }
   EXPECT_EQ(dev->opens, 21) << "the output was opened afresh after every loss";
   const platform::Channel c = backend->AllocChannel();
