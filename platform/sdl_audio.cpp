@@ -53,6 +53,17 @@ void RaiseThisThread() {
   thread_local bool raised = false;
   if (raised) return;
   raised = true;
+  // The kernel kills a real-time thread that runs longer than RLIMIT_RTTIME
+  // at a stretch, and the whole game with it. SDL sets that limit to what
+  // the desktop's real-time service allows, before it calls here; where the
+  // service allows no time at all (none running behind the portal), a fill
+  // at a tick would end the game, so the thread stays as it is.
+  constexpr rlim_t kLeastRealTimeUs = 10000;
+  rlimit rtTime{};
+  if (getrlimit(RLIMIT_RTTIME, &rtTime) == 0 && rtTime.rlim_max != RLIM_INFINITY &&
+      rtTime.rlim_max < kLeastRealTimeUs) {
+    return;
+  }
   rlimit limit{};
   getrlimit(RLIMIT_RTPRIO, &limit);
   sched_param param{};
@@ -87,36 +98,17 @@ class SdlOutput final : public OutputDevice {
   }
 
   bool Open(Mixer* mixer, std::string* why) override {
-    // A restarted sound server is a new one: SDL's pulseaudio driver keeps
-    // its connection to the old one for good, so the driver starts afresh,
-    // the one chosen at the start.
-    if (opened_) {
-      SDL_AudioQuit();
-      if (SDL_AudioInit(driver_.c_str()) != 0) {
-        *why = SDL_GetError();
-        return false;
-      }
-    }
-    SDL_AudioSpec want{}, have{};
-    want.freq = kMixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = static_cast<Uint16>(DeviceFrames());
-    want.callback = &Fill;
-    want.userdata = this;
-    mixer_ = mixer;
-    // No changes allowed: SDL converts for the device, so the mixer always
-    // paints 48 kHz stereo float. The default device, whichever it is now.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
+    if (OpenDevice(mixer, why)) return true;
+    if (!opened_) return false;
+    // After a loss: a restarted sound server is a new one, and SDL's
+    // pulseaudio driver keeps its connection to the old one for good, so the
+    // driver starts afresh, the one chosen at the start, for a second try.
+    SDL_AudioQuit();
+    if (SDL_AudioInit(driver_.c_str()) != 0) {
       *why = SDL_GetError();
       return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
-    opened_ = true;
-    seen_fills_ = fills_.load(std::memory_order_relaxed);
-    seen_at_ = asked_at_ = SDL_GetTicks64();
-    return true;
+    return OpenDevice(mixer, why);
   }
 
   // A device that was unplugged turns to stopped (SDL_AUDIODEVICEREMOVED);
@@ -146,6 +138,29 @@ class SdlOutput final : public OutputDevice {
  private:
   explicit SdlOutput(std::string driver) : driver_(std::move(driver)) {}
 
+  bool OpenDevice(Mixer* mixer, std::string* why) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(DeviceFrames());
+    want.callback = &Fill;
+    want.userdata = this;
+    mixer_ = mixer;
+    // No changes allowed: SDL converts for the device, so the mixer always
+    // paints 48 kHz stereo float. The default device, whichever it is now.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      *why = SDL_GetError();
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    opened_ = true;
+    seen_fills_ = fills_.load(std::memory_order_relaxed);
+    seen_at_ = asked_at_ = SDL_GetTicks64();
+    return true;
+  }
+
   // Far past any stall of a busy machine, within the second in which the
   // player notices that the sound is gone.
   static constexpr Uint64 kQuietMs = 700;
@@ -158,7 +173,7 @@ class SdlOutput final : public OutputDevice {
   }
 
   const std::string driver_;
-  bool opened_ = false;  // once, so that a later open starts the driver afresh
+  bool opened_ = false;  // once: a later failure may be a sound server that restarted
   SDL_AudioDeviceID device_ = 0;
   Mixer* mixer_ = nullptr;
   std::atomic<unsigned> fills_{0};        // audio thread: blocks filled

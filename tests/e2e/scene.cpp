@@ -183,12 +183,21 @@ void Scene::AwaitSound() {
 }
 
 void Scene::AwaitLoop(double max_seconds) {
-  // Straight up, which turns the player no way.
-  Run({"xdotool", "mousemove", "640", "0"});
   std::string where;
-  if (!AwaitCentred(max_seconds, &where)) {
+  if (!Recentred(max_seconds, &where)) {
     ADD_FAILURE() << "the main loop re-centres the pointer within " << max_seconds << " s; last seen at " << where;
   }
+}
+
+bool Scene::LoopRuns(double max_seconds) {
+  std::string where;
+  return Recentred(max_seconds, &where);
+}
+
+bool Scene::Recentred(double max_seconds, std::string* where) {
+  // Straight up, which turns the player no way.
+  Run({"xdotool", "mousemove", "640", "0"});
+  return AwaitCentred(max_seconds, where);
 }
 
 void Scene::StartPlaying(const std::map<std::string, std::string>& env) {

@@ -44,6 +44,9 @@ class Scene {
   // Until the main loop runs, which re-centres the pointer on every tick:
   // clicks before then would all be taken up by the first pass.
   void AwaitLoop(double max_seconds = 30);
+  // Whether the main loop takes up a move of the pointer within max_seconds:
+  // false during the pause after a game's end, or once it has ended.
+  bool LoopRuns(double max_seconds);
   // All of the above: a game with its window up, its sound going and its
   // main loop running, for the scenes that play it.
   void StartPlaying(const std::map<std::string, std::string>& env = {});
@@ -105,6 +108,8 @@ class Scene {
   // as it does on every tick; where is the pointer as last seen. False if it
   // didn't within max_seconds.
   bool AwaitCentred(double max_seconds, std::string* where);
+  // The pointer moved off the centre, then AwaitCentred.
+  bool Recentred(double max_seconds, std::string* where);
 
   int world_;
   fs::path dir_, audio_;

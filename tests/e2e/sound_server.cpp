@@ -38,7 +38,11 @@ SoundServer::SoundServer(Kind kind) : kind_(kind) {
   // once where it finds no PipeWire.
   bus_ = Start({"dbus-daemon", "--session", "--nofork", "--address=" + Env()["DBUS_SESSION_BUS_ADDRESS"]}, "dbus.log");
   AwaitFile("bus");
-  if (kind == Kind::kPipeWire) {
+  StartServer();
+}
+
+void SoundServer::StartServer() {
+  if (kind_ == Kind::kPipeWire) {
     server_ = {Start({"pipewire"}, "pipewire.log")};
     AwaitFile("pipewire-0");
     server_.push_back(Start({"wireplumber"}, "wireplumber.log"));
@@ -157,10 +161,22 @@ std::string SoundServer::SinkInputs() { return Pactl({"list", "sink-inputs"}); }
 
 std::string SoundServer::Graph() { return kind_ == Kind::kPipeWire ? Run({"pw-dump"}, true) : ""; }
 
-void SoundServer::Kill() {
-  for (pid_t pid : server_) kill(pid, SIGKILL);
+void SoundServer::Kill() { EndServer(SIGKILL); }
+
+void SoundServer::Stop() { EndServer(SIGTERM); }
+
+void SoundServer::EndServer(int signal) {
+  for (pid_t pid : server_) kill(pid, signal);
   for (pid_t pid : server_) Reap(pid, 2000ms);
   server_.clear();
+  // A killed server leaves its sockets behind, which would pass for a new
+  // one's being up.
+  for (const char* socket : {"pipewire-0", "pipewire-0-manager", "pulse/native"}) {
+    std::error_code ec;
+    fs::remove(dir_ / socket, ec);
+  }
 }
+
+void SoundServer::Restart() { StartServer(); }
 
 }  // namespace e2e

@@ -51,8 +51,17 @@ class SoundServer {
 
   // The whole server dies at once, as in a crash: the bus stays.
   void Kill();
+  // The whole server is asked to end, as a restart of its services ends it:
+  // the bus stays.
+  void Stop();
+  // After Kill or Stop: up again as at the start, on the same bus and
+  // runtime folder, with its speakers the default sink. Recordings end with
+  // the server that made them: Record again.
+  void Restart();
 
  private:
+  void StartServer();
+  void EndServer(int signal);
   // The output of argv, or nothing where it fails; the test fails then too
   // if must.
   std::string Run(const std::vector<std::string>& argv, bool must);

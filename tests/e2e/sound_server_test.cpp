@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "scene.h"
 #include "scenes.h"
 #include "sound_server.h"
+#include "worlds.h"
 
 namespace e2e {
 namespace {
@@ -73,10 +75,10 @@ class ThroughServer : public testing::TestWithParam<Way> {
     s.Sleep(0.6);
   }
 
-  // The sink the game plays to once it is sink, or a second has gone by:
+  // The sink the game plays to once it is sink, or the seconds have gone by:
   // while the server moves a stream it lists it on no sink.
-  std::string AwaitGameSink(Scene& s, const std::string& sink) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  std::string AwaitGameSink(Scene& s, const std::string& sink, double seconds = 1) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     std::string now = server_->GameSink();
     while (now != sink && std::chrono::steady_clock::now() < end) {
       s.Sleep(0.05);
@@ -96,6 +98,37 @@ class ThroughServer : public testing::TestWithParam<Way> {
 
   std::optional<SoundServer> server_;
 };
+
+// A shot's loud head heard, as in ShotHeard, for every shot in a recording.
+constexpr Bound kShotHeard{.min_fit = 0.5, .min_level = 0.5};
+
+// The first frame from `from` on where anything sounds; kNone where nothing does.
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+std::size_t FirstSound(const Clip& out, std::size_t from) {
+  for (std::size_t i = from; i < out.Frames(); ++i) {
+    if (std::abs(out.left[i]) > 1e-4 || std::abs(out.right[i]) > 1e-4) return i;
+  }
+  return kNone;
+}
+
+// Seconds until the game is first heard in a recording from frame from on,
+// with no input: the zombies' breaths and steps, faint but never still for
+// long. Returns once the sound flows, not just starts: a fresh stream of
+// SDL's on PulseAudio may stall after its first block, and the game then
+// opens another. -1 if nothing is heard within max_seconds.
+double AwaitFlowing(Scene& s, const fs::path& recording, std::size_t from, double max_seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+  double heard = -1;
+  for (; since() < max_seconds; s.Sleep(0.03)) {
+    const std::size_t at = FirstSound(ReadCapture(recording), from);
+    if (at == kNone) continue;
+    if (heard < 0) heard = since();
+    from = at;
+    if (FirstSound(ReadCapture(recording), at + kRate / 4) != kNone) break;
+  }
+  return heard;
+}
 
 // CPU seconds that pid has used so far.
 double CpuSeconds(pid_t pid) {
@@ -177,11 +210,77 @@ TEST_P(ThroughServer, ServerKilledTheGamePlaysOnInSilenceAndEscapeEnds) {
   EXPECT_LT(busy, 0.5) << "and doesn't spin";
   const auto lines = s.StderrLines("earshot:");
   ASSERT_EQ(lines.size(), 1u) << "the game says once that it runs without sound; stderr: " << s.Stderr();
-  EXPECT_NE(lines[0].find("running without sound"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("running without sound: the audio output went away"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("trying to open it again every second"), std::string::npos) << lines[0];
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape still ends the game with status 0";
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "and at once";
   std::printf("[ measured ] the game used %.1f %% of a core in the 2 s after the server died\n", busy * 100);
+}
+
+// What a player does who has been told to restart the sound server: stops it
+// as a restart does, then starts it again. The game, with no hand from the
+// player, plays through it once more.
+TEST_P(ThroughServer, ServerRestartedTheShotsAreHeardAgain) {
+  Scene s;
+  Start()(s);
+  const std::size_t before = s.FramesNow();
+  AwaitFlowing(s, s.AudioFile(), before, 5);
+  s.Click(1);
+  s.Sleep(0.8);
+  EXPECT_TRUE(ShotHeard(s.Capture(), before)) << "the game is heard before the restart";
+  server_->Stop();
+  for (int i = 0; i < 100 && s.StderrLines("earshot:").empty(); ++i) s.Sleep(0.05);
+  EXPECT_EQ(s.StderrLines("earshot:").size(), 1u) << "the game says within 5 s that the sound went; " << s.Stderr();
+  server_->Restart();
+  const fs::path after = s.AudioFile().string() + ".restarted";
+  server_->Record(SoundServer::kSpeakers, after);
+  const auto back = std::chrono::steady_clock::now();
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count(); };
+  const double heard = AwaitFlowing(s, after, 0, 10);
+  const std::string sink = AwaitGameSink(s, SoundServer::kSpeakers);
+  Shots(s);
+  const double played = since();
+  EXPECT_TRUE(s.Running()) << "the game played on through it all; stderr: " << s.Stderr();
+  s.Key("Escape");
+  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "stderr: " << s.Stderr();
+  EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "Escape ends the game at once";
+  EXPECT_GE(heard, 0) << "within 10 s the game is heard through the restarted server, with no input";
+  EXPECT_EQ(sink, SoundServer::kSpeakers) << "it plays to the restarted server's speakers";
+  // The recorder writes out what it has heard a little behind.
+  const auto recorded = [&] { return ReadCapture(after).Frames(); };
+  for (int i = 0; i < 100 && static_cast<double>(recorded()) < (played - 0.2) * kRate; ++i) s.Sleep(0.03);
+  Clip out = ReadCapture(after);
+  out.dropouts_unheard = true;
+  const Clip head = DecodeSound(Scene::OriginalSfx("sht")).Head(0.5);
+  ASSERT_GT(out.Frames(), head.Frames()) << "the restarted server was recorded";
+  const auto shots = SoundSearch(out, head, 0, out.Frames() - head.Frames()).All(kShotHeard, head.Frames());
+  ASSERT_FALSE(shots.empty()) << "the shots are heard through the restarted server " << kShotHeard;
+  const auto lines = s.StderrLines("earshot:");
+  ASSERT_EQ(lines.size(), 2u) << "a line when the sound goes, one when it is back; stderr: " << s.Stderr();
+  EXPECT_NE(lines[0].find("running without sound: the audio output went away"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "earshot: sound is back: the audio output opened again") << "said when it is back";
+  std::printf("[ measured ] the game heard again %.2f s after the server's return\n", heard);
+}
+
+// A server that never comes back: the game is struck down in silence, and
+// still pauses its seven seconds after the last strike and ends with 0.
+TEST_P(ThroughServer, ServerGoneForTheWholeGameItEndsAfterItsPause) {
+  Scene s(worlds::kStruck);
+  Start()(s);
+  server_->Kill();
+  // The pause begins in the pass of the last strike, the last pass that
+  // takes up the pointer.
+  auto lastPass = std::chrono::steady_clock::now();
+  while (s.LoopRuns(0.5)) lastPass = std::chrono::steady_clock::now();
+  const double toProbe = std::chrono::duration<double>(std::chrono::steady_clock::now() - lastPass).count();
+  ASSERT_EQ(s.AwaitExit(worlds::kSceneSeconds), std::optional<int>(0))
+      << "the game ends by the strikes, normally; stderr: " << s.Stderr();
+  const double pause = toProbe + s.SecondsFromLastInputToExit();
+  EXPECT_NEAR(pause, 7.0, 0.6) << "the process ends seven seconds after the last strike, the last pass to take up the pointer";
+  const auto lines = s.StderrLines("earshot:");
+  ASSERT_EQ(lines.size(), 1u) << "only the line that the sound went; stderr: " << s.Stderr();
+  std::printf("[ measured ] with the server gone, the game ended %.2f s after its last pass\n", pause);
 }
 
 // Levels and pans, with what the server played late lined up again, and

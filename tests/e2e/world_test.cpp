@@ -34,5 +34,23 @@ TEST(Worlds, TheSurveySeesAZombieThatComesUponThePlayer) {
   }
 }
 
+TEST(Worlds, TheStrikingWorldEndsAStandingPlayersGameByThreeStrikes) {
+  WorldGame w(worlds::kStruck);
+  int status = -1;
+  try {
+    for (int tick = 0; tick < worlds::kSceneSeconds * 50; ++tick) {
+      Pass();
+      w.pf.now += w.pf.tickMs;
+    }
+  } catch (const ProcessEnded& end) {
+    status = end.status;
+  }
+  ASSERT_EQ(status, 0) << "the game ends within a scene's time, normally";
+  const auto strikes = w.pf.Started(w.g.sndPch);
+  ASSERT_EQ(strikes.size(), 3u) << "by three strikes";
+  EXPECT_EQ(strikes.back()->startedAt - worlds::kStruck, worlds::kStruckEndsMs) << "the last at the time named";
+  EXPECT_EQ(w.pf.delayed, 7000) << "then the pause";
+}
+
 }  // namespace
 }  // namespace e2e

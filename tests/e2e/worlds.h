@@ -14,4 +14,10 @@ inline constexpr int kSceneSeconds = 40;
 inline constexpr int kAlone = 115690;
 inline constexpr int kAloneHeading = 210;  // the player's at the start
 
+// For the scenes that let a game end by strikes: a player who stands at the
+// start is struck for the third time, and the game's pause begins, this long
+// after the start.
+inline constexpr int kStruck = 115859;
+inline constexpr int kStruckEndsMs = 12000;
+
 }  // namespace e2e::worlds
