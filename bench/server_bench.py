@@ -21,7 +21,12 @@ tone on each click, silence otherwise), so that the game is read beside it:
 the recorder's own latency, the X server's round trip and the machine's load
 of the moment weigh on both alike.
 
-usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off | --still-only]   (prints Markdown tables)
+With --restart, only this: the game standing still while the server is
+stopped, as a restart of its services stops it, and started again on the same
+bus; its ticks in each phase beside those of the bare loop (bench/bare_loop.c)
+through a restart of its own.
+
+usage: server_bench.py BUILD_DIR OUT_DIR [--rt-off | --still-only | --restart]   (prints Markdown tables)
 """
 import array
 import math
@@ -120,6 +125,11 @@ class Server:
         self.procs = [spawn(["dbus-daemon", "--session", "--nofork", "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]],
                             self.env, self.log)]
         self.await_file("bus")
+        self.start()
+
+    def start(self):
+        """PipeWire, WirePlumber and pipewire-pulse on the bus, playing to the
+        speakers by default."""
         self.procs.append(spawn(["pipewire"], self.env, self.log))
         self.await_file("pipewire-0")
         self.procs += [spawn(["wireplumber"], self.env, self.log), spawn(["pipewire-pulse"], self.env, self.log)]
@@ -135,6 +145,19 @@ class Server:
             if self.pactl("get-default-sink", check=False).strip() == "speakers":
                 break
             time.sleep(0.1)
+
+    def stop(self):
+        """The server's processes end, as a restart of their services ends
+        them; the bus stays."""
+        for p in reversed(self.procs[1:]):
+            p.terminate()
+            p.wait()
+        del self.procs[1:]
+        for name in ("pipewire-0", "pipewire-0-manager", "pulse/native"):
+            try:
+                os.remove(os.path.join(self.dir, name))
+            except OSError:
+                pass
 
     def await_file(self, name):
         for _ in range(500):
@@ -278,6 +301,62 @@ def standstill(build, out, server, display, driver, program):
 
 display_pid = "0"
 
+RESTART_PHASES = (("before", 3), ("away", 5), ("coming back", 5))
+
+
+def through_restart(server, program_argv, env, log):
+    """Runs a program while the server is stopped and started again, each
+    phase of RESTART_PHASES as long as it says; the clock at each phase's
+    start and at the end, for the passes of the program's timing log."""
+    prog = spawn(program_argv, env, log)
+    if program_argv[0].endswith("earshot_timed"):
+        await_window(prog, env)
+    else:
+        time.sleep(1.0)
+    marks = []
+    for name, seconds in RESTART_PHASES:
+        if name == "away":
+            server.stop()
+        elif name == "coming back":
+            server.start()
+        marks.append(time.monotonic_ns())
+        time.sleep(seconds)
+    marks.append(time.monotonic_ns())
+    return prog, marks
+
+
+def restart_ticks(build, out, server, display, driver):
+    """The game standing still while the server goes and comes back, its
+    passes against the 20 ms grid in each phase; then the bare loop through
+    a restart of its own, so that the server's start-up weighs on both."""
+    import report
+
+    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver)
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    log = open(os.path.join(out, f"restart-{driver}.err"), "w")
+    game_log = os.path.join(out, f"restart-{driver}.log")
+    env["EARSHOT_TIMING_FILE"] = game_log
+    game, game_marks = through_restart(server, [os.path.join(build, "earshot_timed")], env, log)
+    subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=10)
+    game.wait(timeout=10)
+    bare_log = os.path.join(out, f"restart-{driver}-bare.log")
+    ticks = (2 + sum(s for _, s in RESTART_PHASES)) * 50
+    bare, bare_marks = through_restart(server, [os.path.join(build, "bench", "bare_loop"), str(ticks), bare_log],
+                                       env, log)
+    bare.wait(timeout=30)
+    rows = []
+    for i, (phase, _) in enumerate(RESTART_PHASES):
+        figures = []
+        for path, marks in ((game_log, game_marks), (bare_log, bare_marks)):
+            whole = report.read_log(path)
+            part = dict(whole, **{"pass": [t for t in whole["pass"] if marks[i] <= t < marks[i + 1]]})
+            dist, lost, _ = report.ticks(part)
+            figures.append((report.pct([abs(x) for x in dist], 99), max(map(abs, dist), default=math.nan), lost,
+                            len(part["pass"])))
+        rows.append((driver, phase, figures[0], figures[1]))
+    return rows
+
 
 def main():
     global display_pid
@@ -303,8 +382,13 @@ def main():
             print(r_, file=sys.stderr)
         rows.append(pair)
 
-    still = []
+    still, restarts = [], []
     try:
+        if "--restart" in sys.argv:
+            for driver in ("pipewire", "pulseaudio"):
+                restarts += restart_ticks(build, out, server, display, driver)
+                print(restarts[-3:], file=sys.stderr)
+            return
         # The game's own buffer (no EARSHOT_BENCH_DEVICE_FRAMES), three
         # rounds of the game and the plain client in turn.
         for driver in ("pipewire", "pulseaudio"):
@@ -323,6 +407,12 @@ def main():
         server.close()
         xvfb.terminate()
         xvfb.wait()
+        if restarts:
+            print("| SDL driver | phase of the restart | game: p99 / most ms from the 20 ms grid, ticks lost, passes"
+                  " | bare loop: the same |")
+            print("|---|---|---|---|")
+            for driver, phase, game, bare in restarts:
+                print("| %s | %s | %.2f / %.2f, %d, %d | %.2f / %.2f, %d, %d |" % ((driver, phase) + game + bare))
     print("| standing still, nothing else on the server | % of a core, game / plain SDL: " + ", ".join(PROCS)
           + ", all |")
     print("|---|---|")
