@@ -331,7 +331,10 @@ def restart_ticks(build, out, server, display, driver):
     a restart of its own, so that the server's start-up weighs on both."""
     import report
 
-    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver)
+    # In the scenes' quiet world (tests/e2e/worlds.h), which no zombie
+    # crosses in 40 s: a game struck down would pause, not tick.
+    env = dict(server.env, DISPLAY=display, SDL_AUDIODRIVER=driver,
+               LD_PRELOAD=os.path.join(build, "tests", "e2e", "libpinned_clock.so"), EARSHOT_PINNED_MS="115690")
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("WAYLAND_DISPLAY", None)
     log = open(os.path.join(out, f"restart-{driver}.err"), "w")
@@ -342,8 +345,9 @@ def restart_ticks(build, out, server, display, driver):
     game.wait(timeout=10)
     bare_log = os.path.join(out, f"restart-{driver}-bare.log")
     ticks = (2 + sum(s for _, s in RESTART_PHASES)) * 50
+    bare_env = {k: v for k, v in env.items() if k not in ("LD_PRELOAD", "EARSHOT_PINNED_MS")}
     bare, bare_marks = through_restart(server, [os.path.join(build, "bench", "bare_loop"), str(ticks), bare_log],
-                                       env, log)
+                                       bare_env, log)
     bare.wait(timeout=30)
     rows = []
     for i, (phase, _) in enumerate(RESTART_PHASES):
