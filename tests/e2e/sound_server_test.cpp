@@ -277,7 +277,8 @@ TEST_P(ThroughServer, ServerGoneForTheWholeGameItEndsAfterItsPause) {
   ASSERT_EQ(s.AwaitExit(worlds::kSceneSeconds), std::optional<int>(0))
       << "the game ends by the strikes, normally; stderr: " << s.Stderr();
   const double pause = toProbe + s.SecondsFromLastInputToExit();
-  EXPECT_NEAR(pause, 7.0, 0.6) << "the process ends seven seconds after the last strike, the last pass to take up the pointer";
+  EXPECT_NEAR(pause, 7.0, 0.6)
+      << "the process ends seven seconds after the last strike, the last pass to take up the pointer";
   const auto lines = s.StderrLines("earshot:");
   ASSERT_EQ(lines.size(), 1u) << "only the line that the sound went; stderr: " << s.Stderr();
   std::printf("[ measured ] with the server gone, the game ended %.2f s after its last pass\n", pause);
