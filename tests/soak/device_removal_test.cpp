@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,8 @@ TEST_F(DeviceRemovalTest, AnotherOutputTakesOverWithoutAWord) {
 struct Comeback {
   int failures;
 };
+
+void PrintTo(const Comeback& c, std::ostream* os) { *os << c.failures << " failed tries"; }
 
 class OutputComesBack : public DeviceRemovalTest, public ::testing::WithParamInterface<Comeback> {};
 
