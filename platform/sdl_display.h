@@ -45,7 +45,8 @@ class SdlDisplay {
   void Close();
 
  private:
-  void PresentBlack();
+  // False where the window has nothing to show.
+  bool PresentBlack();
   SDL_Window* window_ = nullptr;
   LaunchNotice launch_;
 };
