@@ -73,13 +73,13 @@ void InputRecord::Handle(const SDL_Event& ev) {
       // A pointer that comes into view (the window opened or came back under
       // it, or it crossed the window's edge) was seen, not moved; and while
       // another program has the keyboard the pointer is not the player's.
-      // Once the device's own motion comes, the pointer's place only serves
-      // to tell where it is.
+      // Where the device reported this move, it counted then.
       if (warp_pending_ && ev.motion.x == warp_x_) {
         warp_pending_ = false;
-      } else if (pointer_known_ && !away_ && !device_motion_) {
+      } else if (pointer_known_ && !away_ && !device_reported_) {
         moved_ += ev.motion.x - pointer_x_;
       }
+      device_reported_ = false;
       pointer_x_ = ev.motion.x;
       pointer_y_ = ev.motion.y;
       pointer_known_ = !away_;
@@ -125,7 +125,7 @@ int InputRecord::MouseHits(int button) {
 }
 
 void InputRecord::DeviceMotion(double dx) {
-  device_motion_ = true;
+  device_reported_ = true;
   if (!away_) moved_ += dx;
 }
 

@@ -38,6 +38,7 @@ struct SdlServices {
   // A request to close the window (SDL_QUIT, SDL_WINDOWEVENT_CLOSE) reaches
   // neither service: only Escape and the end of a game end it.
   SdlEvents events{[this](const SDL_Event& ev) {
+    if (device_motion.Take(ev)) return;
     input.Handle(ev);
     display.Handle(ev);
   }};

@@ -2,7 +2,7 @@
 
 #include <X11/extensions/XInput2.h>
 
-#include <vector>
+#include <cmath>
 
 #include "platform/x11_window.h"
 
@@ -12,23 +12,18 @@ namespace {
 // The version SDL asks for: a client names one version to the server.
 constexpr int kMajor = 2;
 constexpr int kMinor = 2;
+// A move travels in an SDL event as an integer of this many parts of a pixel.
+constexpr double kParts = 65536;
 
-// Adds raw motion to what this connection already takes on the root window
-// from every master device: SDL selects its own events there.
+// Raw motion from every device, each reported by the device itself: a master
+// device's copy of a move goes missing where the master switches between its
+// devices, as Xwayland's does between its absolute and relative pointers.
+// SDL's own selection, for the master devices, stands beside it.
 bool SelectRawMotion(Display* display) {
-  const Window root = DefaultRootWindow(display);
-  std::vector<unsigned char> mask(XIMaskLen(XI_LASTEVENT), 0);
-  int n = 0;
-  if (XIEventMask* had = XIGetSelectedEvents(display, root, &n)) {
-    for (int i = 0; i < n; ++i) {
-      if (had[i].deviceid != XIAllMasterDevices) continue;
-      for (int b = 0; b < had[i].mask_len && b < static_cast<int>(mask.size()); ++b) mask[b] = had[i].mask[b];
-    }
-    XFree(had);
-  }
-  XISetMask(mask.data(), XI_RawMotion);
-  XIEventMask wanted = {XIAllMasterDevices, static_cast<int>(mask.size()), mask.data()};
-  return XISelectEvents(display, root, &wanted, 1) == Success;
+  unsigned char mask[XIMaskLen(XI_RawMotion)] = {};
+  XISetMask(mask, XI_RawMotion);
+  XIEventMask wanted = {XIAllDevices, sizeof mask, mask};
+  return XISelectEvents(display, DefaultRootWindow(display), &wanted, 1) == Success;
 }
 
 }  // namespace
@@ -39,11 +34,20 @@ void X11DeviceMotion::Start(SDL_Window* window) {
   int event = 0, error = 0, major = kMajor, minor = kMinor;
   if (!XQueryExtension(x.display, "XInputExtension", &opcode_, &event, &error)) return;
   if (XIQueryVersion(x.display, &major, &minor) != Success || !SelectRawMotion(x.display)) return;
+  event_type_ = SDL_RegisterEvents(1);
+  if (event_type_ == static_cast<Uint32>(-1)) return;
   // SDL hands the server's events on only as window-system messages, and the
-  // raw event's data lives only while SDL posts its message: it is read in
-  // the filter, and the messages go no further.
+  // raw event's data lives only while SDL posts its message: the filter reads
+  // it there and puts the move in the message's place, in the queue's order.
+  // Other messages go no further.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_SetEventFilter(Filter, this);
+}
+
+bool X11DeviceMotion::Take(const SDL_Event& ev) const {
+  if (event_type_ == 0 || ev.type != event_type_) return false;
+  report_(ev.user.code / kParts);
+  return true;
 }
 
 int X11DeviceMotion::Filter(void* self, SDL_Event* ev) {
@@ -56,11 +60,18 @@ int X11DeviceMotion::Filter(void* self, SDL_Event* ev) {
       cookie.data == nullptr) {
     return 0;
   }
+  // A device's own report only; a master device repeats its devices' moves.
   // The values as the server moves the pointer by them, acceleration and
   // all; raw_values would be the device's own counts.
   const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-  if (raw->valuators.mask_len > 0 && XIMaskIsSet(raw->valuators.mask, 0)) me->report_(raw->valuators.values[0]);
-  return 0;
+  if (raw->deviceid != raw->sourceid || raw->valuators.mask_len == 0 || !XIMaskIsSet(raw->valuators.mask, 0)) {
+    return 0;
+  }
+  const double dx = raw->valuators.values[0];
+  *ev = {};
+  ev->type = me->event_type_;
+  ev->user.code = static_cast<Sint32>(std::lround(dx * kParts));
+  return 1;
 }
 
 }  // namespace platform

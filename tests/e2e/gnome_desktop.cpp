@@ -144,6 +144,12 @@ void GnomeDesktop::Start() {
   // that has the focus by then would miss that one: a key no game reads.
   Key(42, true);
   Key(42, false);
+  // The pointer rests in the middle of the screen, where the game puts it:
+  // into the corner, where the screen's edge stops it, and back. A window
+  // that opens under it elsewhere takes the jump from there to the middle
+  // for a turn on GNOME, Xwayland or not.
+  Send("motion -4000 -4000");
+  Send("motion 640 512");
 }
 
 GnomeDesktop::~GnomeDesktop() {

@@ -2,7 +2,7 @@
 # Input as GNOME's remote desktop sends it to mutter: a session of
 # org.gnome.Mutter.RemoteDesktop on the session bus, then one command a line
 # from file descriptor 3, each answered "ok" on stdout once mutter took it:
-#   motion DX         relative pointer motion, in pixels, fractions and all
+#   motion DX [DY]    relative pointer motion, in pixels, fractions and all
 #   moves DX N MS     N such motions, MS milliseconds apart
 #   key CODE 1|0      an evdev key code pressed or released
 #   button CODE 1|0   an evdev button code pressed or released
@@ -33,15 +33,15 @@ else:
 call(session, SESSION, "Start")
 
 
-def motion(dx):
-    call(session, SESSION, "NotifyPointerMotionRelative", GLib.Variant("(dd)", (dx, 0.0)))
+def motion(dx, dy=0.0):
+    call(session, SESSION, "NotifyPointerMotionRelative", GLib.Variant("(dd)", (dx, dy)))
 
 
 print("ready", flush=True)
 for line in os.fdopen(3):
     word = line.split()
     if word[0] == "motion":
-        motion(float(word[1]))
+        motion(*map(float, word[1:3]))
     elif word[0] == "moves":
         for i in range(int(word[2])):
             motion(float(word[1]))

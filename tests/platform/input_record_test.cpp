@@ -281,22 +281,27 @@ TEST_F(InputRecordTest, EveryFractionOfAPixelTurnsThePlayer) {
   }
 }
 
-TEST_F(InputRecordTest, TheDevicesOwnMotionAloneTurnsOnceItIsReported) {
+// The window system may report a move twice, as the device's own motion and
+// in the pointer's place, or only in the pointer's place.
+TEST_F(InputRecordTest, AMoveTurnsOnceWhereverItIsReported) {
   in.Handle(MotionTo(640));
   in.Recentre(640, 512);
   in.MouseXSpeed();
   in.Handle(MotionTo(700));
-  EXPECT_EQ(in.MouseXSpeed(), 60) << "where no device reports its motion, the pointer's place turns";
-  in.DeviceMotion(10.4);
-  in.Handle(MotionTo(710));  // the same move, seen in the pointer's place
-  EXPECT_EQ(in.MouseXSpeed(), 10) << "a move counts once, from the device's report";
+  EXPECT_EQ(in.MouseXSpeed(), 60) << "a move seen only in the pointer's place";
+  in.DeviceMotion(10.25);
+  in.Handle(MotionTo(710));
+  EXPECT_EQ(in.MouseXSpeed(), 10) << "a move reported both ways counts once, from the device's report";
   in.Recentre(640, 512);
   in.Handle(MotionTo(640));
   EXPECT_EQ(in.MouseXSpeed(), 0) << "the re-centring's discarding query";
-  in.DeviceMotion(-0.2);
-  EXPECT_EQ(in.MouseXSpeed(), 0) << "0.4 left over and 0.2 back make no whole pixel";
-  in.DeviceMotion(0.85);
+  in.DeviceMotion(-0.125);
+  EXPECT_EQ(in.MouseXSpeed(), 0) << "0.25 left over and 0.125 back make no whole pixel";
+  in.DeviceMotion(0.875);
+  in.Handle(MotionTo(641));
   EXPECT_EQ(in.MouseXSpeed(), 1) << "the fraction carried over adds to the next move";
+  in.Handle(MotionTo(651));
+  EXPECT_EQ(in.MouseXSpeed(), 10) << "a warp of another program's, which no device reports, still counts";
   in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
   in.DeviceMotion(50);
   in.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
