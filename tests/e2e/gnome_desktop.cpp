@@ -176,13 +176,12 @@ std::map<std::string, std::string> GnomeDesktop::XEnv() const {
   return {{"DISPLAY", x_display_}, {"XAUTHORITY", xauthority_}};
 }
 
-void GnomeDesktop::Send(const std::string& command) {
+void GnomeDesktop::Send(const std::string& command, std::chrono::milliseconds takes) {
   const std::string line = command + "\n";
   ASSERT_EQ(write(commands_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   ++sent_;
-  // The answers say when mutter has taken each command, within a minute for
-  // the longest run of slow moves.
-  const auto end = Clock::now() + 60s;
+  // The answers say when mutter has taken each command.
+  const auto end = Clock::now() + 10s + 2 * takes;
   while (CountLines(dir_ / "input.out") < static_cast<std::size_t>(sent_ + 1) && Clock::now() < end) {
     std::this_thread::sleep_for(1ms);
   }
@@ -193,7 +192,8 @@ void GnomeDesktop::Send(const std::string& command) {
 void GnomeDesktop::Motion(double dx) { Send("motion " + std::to_string(dx)); }
 
 void GnomeDesktop::Moves(double dx, int count, int ms) {
-  Send("moves " + std::to_string(dx) + " " + std::to_string(count) + " " + std::to_string(ms));
+  Send("moves " + std::to_string(dx) + " " + std::to_string(count) + " " + std::to_string(ms),
+       std::chrono::milliseconds(count * ms));
 }
 
 void GnomeDesktop::Key(int evdev_code, bool down) {

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -41,7 +43,8 @@ class GnomeDesktop {
   void Button(int evdev_code, bool down);
 
  private:
-  void Send(const std::string& command);
+  // Sends a command that keeps the helper busy for takes.
+  void Send(const std::string& command, std::chrono::milliseconds takes = {});
 
   std::filesystem::path dir_, runtime_;
   std::string bus_, x_display_, xauthority_;

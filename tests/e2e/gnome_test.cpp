@@ -56,7 +56,7 @@ TEST_P(OnGnomeTest, TheWindowIsFullScreenWithTheKeyboardAndEscapeEndsTheGame) {
   s.AwaitSound();
   s.Sleep(1);
   s.Key("Escape");
-  EXPECT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game; stderr: " << s.StderrLines("earshot").size();
+  EXPECT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game; stderr: " << s.Stderr().substr(0, 2000);
   if (GetParam() == Way::kWayland) {
     const std::string log = s.Stderr();
     EXPECT_NE(log.find(".configure(1280, 1024, "), std::string::npos)
@@ -64,6 +64,18 @@ TEST_P(OnGnomeTest, TheWindowIsFullScreenWithTheKeyboardAndEscapeEndsTheGame) {
     EXPECT_NE(log.find("-> wl_surface@"), std::string::npos) << "the window has its black to show";
     EXPECT_NE(log.find("wl_keyboard@"), std::string::npos) << "the keyboard enters the window";
   }
+}
+
+// Natively, a window that SDL is told to give a plain surface (SDL's own
+// setting in the environment outweighs the game's) has nothing to show: the
+// game must not run on unseen and out of Escape's reach.
+TEST(GnomeWayland, AWindowThatCannotBeShownEndsTheGameWithItsReason) {
+  Scene s;
+  s.StartGnome(Way::kWayland);
+  s.StartGame({{"SDL_FRAMEBUFFER_ACCELERATION", "0"}});
+  EXPECT_EQ(s.AwaitExit(10), std::optional<int>(1)) << "the game ends at once with status 1";
+  const auto said = s.StderrLines("earshot: no display: the window cannot be shown");
+  EXPECT_EQ(said.size(), 1u) << "and says why on stderr: " << s.Stderr();
 }
 
 TEST_P(OnGnomeTest, TheTargetsCallIsPannedByAWholePixelTurn) {
