@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <SDL.h>
 
@@ -29,6 +30,7 @@ class X11DeviceMotion {
   Report report_;
   int opcode_ = -1;       // the XInput extension's, once it is found
   Uint32 event_type_ = 0;  // the moves' own kind of SDL event, once registered
+  std::vector<int> relative_;  // the devices whose moves are taken
 };
 
 }  // namespace platform
