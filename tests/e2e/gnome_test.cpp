@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "gnome_desktop.h"
@@ -16,6 +17,12 @@
 #include "target_calls.h"
 
 namespace e2e {
+
+struct SlowTurn {
+  Way way;
+  double move;  // pixels a tick
+};
+
 namespace {
 
 StartPlaying OnGnome(Way way) {
@@ -26,6 +33,14 @@ StartPlaying OnGnome(Way way) {
 }
 
 class OnGnomeTest : public ::testing::TestWithParam<Way> {};
+
+}  // namespace
+
+// For ctest's listing.
+void PrintTo(Way way, std::ostream* os) { *os << Name(way); }
+void PrintTo(const SlowTurn& c, std::ostream* os) { *os << Name(c.way) << ", " << c.move << " px a tick"; }
+
+namespace {
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info) { return Name(info.param); }
 
@@ -85,11 +100,6 @@ TEST_P(OnGnomeTest, TheTargetsCallIsPannedByAWholePixelTurn) {
 TEST_P(OnGnomeTest, WalkingIsHeard) { WalkingMakesAFootstepEveryStepAndOneOnRelease(OnGnome(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Gnome, OnGnomeTest, ::testing::Values(Way::kXwayland, Way::kWayland), WayName);
-
-struct SlowTurn {
-  Way way;
-  double move;  // pixels a tick
-};
 
 class SlowTurnTest : public ::testing::TestWithParam<SlowTurn> {};
 
