@@ -37,14 +37,16 @@ bool SdlDisplay::Start(std::string* why) {
   // would take the program's file name. A class the user set stands.
   setenv("SDL_VIDEO_X11_WMCLASS", kAppName, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppName, 0);
-  // The window only ever shows black: a plain surface does, where an
-  // accelerated one would cost most of a second to set up.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     *why = SDL_GetError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
+  // The window only ever shows black. On X11 a plain surface does, where an
+  // accelerated one would cost most of a second to set up; SDL's Wayland
+  // driver has no plain surface, and without a renderer it never attaches a
+  // buffer, so the compositor never maps the window nor gives it a key.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (IsHeadless(driver, std::getenv("SDL_VIDEODRIVER"))) {
     *why = HeadlessReason(driver);
     return false;
@@ -89,7 +91,12 @@ bool SdlDisplay::Open(int w, int h, int bpp, int hz, std::string* why) {
   SDL_RaiseWindow(window_);
   launch_.Complete(window_);
   SDL_SetWindowGrab(window_, SDL_TRUE);
-  PresentBlack();
+  // A window with nothing to show stays unmapped on some window systems, and
+  // a game that nobody can see nor reach with Escape must not run on.
+  if (!PresentBlack()) {
+    *why = std::string("the window cannot be shown: ") + SDL_GetError();
+    return false;
+  }
   return true;
 }
 
@@ -97,11 +104,11 @@ void SdlDisplay::Handle(const SDL_Event& ev) {
   if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_EXPOSED) PresentBlack();
 }
 
-void SdlDisplay::PresentBlack() {
+bool SdlDisplay::PresentBlack() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;  // the window shows whatever it shows; the game doesn't look
+  if (surface == nullptr) return false;
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_UpdateWindowSurface(window_);
+  return SDL_UpdateWindowSurface(window_) == 0;
 }
 
 void SdlDisplay::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }

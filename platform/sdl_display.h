@@ -41,11 +41,13 @@ class SdlDisplay {
   // Moves the pointer while the window has the keyboard focus; leaves it
   // alone for the program that has it otherwise, and says so with false.
   bool Warp(int x, int y);
+  SDL_Window* Window() const { return window_; }
   // Gives the desktop its own mode back.
   void Close();
 
  private:
-  void PresentBlack();
+  // False where the window has nothing to show.
+  bool PresentBlack();
   SDL_Window* window_ = nullptr;
   LaunchNotice launch_;
 };

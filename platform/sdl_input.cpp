@@ -1,5 +1,7 @@
 #include "platform/sdl_input.h"
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -71,11 +73,13 @@ void InputRecord::Handle(const SDL_Event& ev) {
       // A pointer that comes into view (the window opened or came back under
       // it, or it crossed the window's edge) was seen, not moved; and while
       // another program has the keyboard the pointer is not the player's.
+      // Where the device reported this move, it counted then.
       if (warp_pending_ && ev.motion.x == warp_x_) {
         warp_pending_ = false;
-      } else if (pointer_known_ && !away_) {
+      } else if (pointer_known_ && !away_ && !device_reported_) {
         moved_ += ev.motion.x - pointer_x_;
       }
+      device_reported_ = false;
       pointer_x_ = ev.motion.x;
       pointer_y_ = ev.motion.y;
       pointer_known_ = !away_;
@@ -120,6 +124,11 @@ int InputRecord::MouseHits(int button) {
   return n;
 }
 
+void InputRecord::DeviceMotion(double dx) {
+  device_reported_ = true;
+  if (!away_) moved_ += dx;
+}
+
 int InputRecord::MouseXSpeed() {
   asked_ = true;
   if (jump_unasked_) {
@@ -134,9 +143,11 @@ int InputRecord::MouseXSpeed() {
     warp_pending_ = false;
     return 0;
   }
-  const int moved = moved_;
-  moved_ = 0;
-  return moved;
+  // What is left of a pixel waits for the next answer: a slow turn adds up
+  // to a quick one of the same distance.
+  const double whole = std::trunc(moved_);
+  moved_ -= whole;
+  return static_cast<int>(whole);
 }
 
 bool InputRecord::IsAt(int x, int y) const {

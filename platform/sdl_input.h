@@ -16,8 +16,16 @@ class InputRecord {
   int KeyDown(int key) const;  // exactly 0 or 1
   int KeyHits(int key);        // presses since last asked; the question resets the count
   int MouseHits(int button);
-  // Pixels the player moved the pointer right since the previous answer.
+  // Whole pixels the player moved the pointer right since the previous
+  // answer; the fraction left over is carried to the next.
   int MouseXSpeed();
+  // The pointing device moved dx pixels right, as the window system scaled
+  // the motion, fractions and all, with no warp in it. The pointer's next
+  // motion event is the same move seen in its place, which then only tells
+  // where the pointer is; a motion event with no report before it (another
+  // program's warp, a move the window system reports in one way only) counts
+  // by the pointer's place.
+  void DeviceMotion(double dx);
   // The pointer was warped to (x, y), or found there already. The jump is no movement of the player's, and
   // neither is the motion event that reports it; motion reported before that
   // report was made before the warp, which undid it on the screen, and is
@@ -47,7 +55,8 @@ class InputRecord {
   int pointer_y_ = 0;
   bool pointer_known_ = false;  // the pointer is in the window, where the events say
   bool away_ = false;           // another program has the keyboard
-  int moved_ = 0;              // the player's motion not yet answered
+  double moved_ = 0;           // the player's motion not yet answered
+  bool device_reported_ = false;  // the device reported a move since the latest motion event
   bool asked_ = false;         // MouseXSpeed has been called
   bool jump_unasked_ = false;  // no MouseXSpeed since the latest warp
   bool warp_pending_ = false;  // a motion event at warp_x_ may still be the warp's report

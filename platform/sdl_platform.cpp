@@ -23,6 +23,7 @@
 #include "platform/sdl_timer.h"
 #include "platform/sound_loader.h"
 #include "platform/working_dir.h"
+#include "platform/x11_device_motion.h"
 
 namespace platform {
 
@@ -33,9 +34,11 @@ struct SdlServices {
   std::vector<std::unique_ptr<Sound>> sounds;
   SdlDisplay display;
   InputRecord input;
+  X11DeviceMotion device_motion{[this](double dx) { input.DeviceMotion(dx); }};
   // A request to close the window (SDL_QUIT, SDL_WINDOWEVENT_CLOSE) reaches
   // neither service: only Escape and the end of a game end it.
   SdlEvents events{[this](const SDL_Event& ev) {
+    if (device_motion.Take(ev)) return;
     input.Handle(ev);
     display.Handle(ev);
   }};
@@ -100,6 +103,7 @@ Mode SdlPlatform::GetMode(int i) {
 void SdlPlatform::OpenDisplay(int w, int h, int bpp, int hz, int /*flags*/) {
   std::string why;
   if (!s_->display.Open(w, h, bpp, hz, &why)) NoDisplay(*s_, why);
+  s_->device_motion.Start(s_->display.Window());
   MoveCursor(w / 2, h / 2);
 }
 

@@ -37,3 +37,7 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev espeak-ng)
 # benchmarks: PipeWire with WirePlumber and its PulseAudio service, and
 # PulseAudio itself, with their clients (pactl, parec, pacat, pw-dump).
 SOUND_SERVER_PACKAGES=(dbus pipewire pipewire-bin pipewire-pulse wireplumber pulseaudio pulseaudio-utils)
+
+# GNOME's compositor, headless with Xwayland, on a private session bus, and
+# the Python GLib bindings through which the scenes send it input.
+GNOME_PACKAGES=(mutter xwayland dbus python3-gi gir1.2-glib-2.0)

@@ -128,10 +128,12 @@ TEST(PlayerSounds, SevenShotsCentredAtFullLevelThenTheEmptyGun) {
   SevenShotsCentredAtFullLevelThenTheEmptyGun([](Scene& s) { s.StartPlaying(); });
 }
 
-TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
+}  // namespace
+
+void WalkingMakesAFootstepEveryStepAndOneOnRelease(const StartPlaying& start_playing) {
   std::size_t down = 0, up = 0;
   Scene s;
-  s.StartPlaying();
+  start_playing(s);
   FaceAwayFromZombies(s);
   s.Sleep(0.2);
   down = s.FramesNow();
@@ -187,6 +189,12 @@ TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
   EXPECT_NEAR(median, 25, 2.5) << "a footstep on the 25th tick";
   std::printf("[ measured ] %zu footsteps, intervals in ticks:%s; output at %.0f frames/s\n", steps.size(),
               intervals.c_str(), s.FramesPerSecond());
+}
+
+namespace {
+
+TEST(PlayerSounds, WalkingMakesAFootstepEveryStepAndOneOnRelease) {
+  WalkingMakesAFootstepEveryStepAndOneOnRelease([](Scene& s) { s.StartPlaying(); });
 }
 
 }  // namespace

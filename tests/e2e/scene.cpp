@@ -104,6 +104,7 @@ Scene::~Scene() {
     kill(client, SIGKILL);
     waitpid(client, nullptr, 0);
   }
+  gnome_.reset();
   if (xvfb_ > 0) {
     kill(xvfb_, SIGTERM);
     Reap(xvfb_, 2000ms);
@@ -140,6 +141,18 @@ void Scene::StartDisplay() {
   display_ = std::string(":").append(number, 0, number.find('\n'));
 }
 
+void Scene::StartGnome(Way way) {
+  fs::create_directories(dir_ / "gnome");
+  gnome_ = std::make_unique<GnomeDesktop>(dir_ / "gnome");
+  gnome_->Start();
+  way_ = way;
+  display_ = gnome_->XEnv().at("DISPLAY");
+}
+
+std::map<std::string, std::string> Scene::XClientEnv() const {
+  return gnome_ ? gnome_->XEnv() : std::map<std::string, std::string>{{"DISPLAY", display_}};
+}
+
 void Scene::StartGame(const std::map<std::string, std::string>& env) {
   // Only the test's own X server may answer: no Wayland session, no driver forced.
   std::map<std::string, std::string> all = {{"DISPLAY", display_},
@@ -153,6 +166,9 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
   // would otherwise refuse.
   const char* asan = std::getenv("ASAN_OPTIONS");
   all["ASAN_OPTIONS"] = (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+  if (gnome_) {
+    for (const auto& [k, v] : gnome_->GameEnv(way_)) all[k] = v;
+  }
   for (const auto& [k, v] : env) all[k] = v;
   game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true);
   marks_.clear();
@@ -160,7 +176,7 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
 
 void Scene::Run(const std::vector<std::string>& argv, std::string* out) {
   const fs::path file = dir_ / "run.out";
-  const pid_t pid = Spawn(argv, {{"DISPLAY", display_}}, {{1, file}}, false);
+  const pid_t pid = Spawn(argv, XClientEnv(), {{1, file}}, false);
   const auto status = Reap(pid, 10s);
   last_input_ = Clock::now();
   if (out) *out = ReadText(file);
@@ -201,11 +217,14 @@ bool Scene::Recentred(double max_seconds, std::string* where) {
 }
 
 void Scene::StartPlaying(const std::map<std::string, std::string>& env) {
-  StartDisplay();
+  if (!gnome_) StartDisplay();
   StartGame(env);
-  AwaitWindow();
+  if (!gnome_ || way_ == Way::kXwayland) AwaitWindow();
   AwaitSound();
-  AwaitLoop();
+  if (!gnome_) return AwaitLoop();
+  // The pointer is the compositor's, where no re-centring shows: the loop
+  // starts within moments of the sound, and a second covers a busy machine.
+  Sleep(1);
 }
 
 bool Scene::AwaitCentred(double max_seconds, std::string* where) {
@@ -218,9 +237,23 @@ bool Scene::AwaitCentred(double max_seconds, std::string* where) {
   return true;
 }
 
-void Scene::Key(const std::string& key) { Run({"xdotool", "key", key}); }
-void Scene::KeyDown(const std::string& key) { Run({"xdotool", "keydown", key}); }
-void Scene::KeyUp(const std::string& key) { Run({"xdotool", "keyup", key}); }
+void Scene::Key(const std::string& key) {
+  if (!gnome_) return Run({"xdotool", "key", key});
+  KeyDown(key);
+  KeyUp(key);
+}
+
+void Scene::KeyDown(const std::string& key) {
+  if (!gnome_) return Run({"xdotool", "keydown", key});
+  gnome_->Key(EvdevKey(key), true);
+  last_input_ = Clock::now();
+}
+
+void Scene::KeyUp(const std::string& key) {
+  if (!gnome_) return Run({"xdotool", "keyup", key});
+  gnome_->Key(EvdevKey(key), false);
+  last_input_ = Clock::now();
+}
 
 void Scene::Hold(const std::string& key, double seconds) {
   KeyDown(key);
@@ -228,9 +261,27 @@ void Scene::Hold(const std::string& key, double seconds) {
   KeyUp(key);
 }
 
-void Scene::Click(int button) { Run({"xdotool", "click", std::to_string(button)}); }
+void Scene::Click(int button) {
+  if (!gnome_) return Run({"xdotool", "click", std::to_string(button)});
+  const int code = button == 1 ? 272 : 273;  // BTN_LEFT, BTN_RIGHT
+  gnome_->Button(code, true);
+  gnome_->Button(code, false);
+  last_input_ = Clock::now();
+}
 
 bool Scene::Turn(int pixels) {
+  if (gnome_) {
+    // Relative motion, in slices a few ticks apart, each well within the
+    // screen from its centre for a game that follows the pointer's place.
+    constexpr int kSlice = 100;
+    for (; pixels != 0; Sleep(0.06)) {
+      const int dx = std::clamp(pixels, -kSlice, kSlice);
+      gnome_->Motion(dx);
+      pixels -= dx;
+    }
+    last_input_ = Clock::now();
+    return true;
+  }
   // In slices, each to a point away from the centre of the 1280 x 1024
   // screen rather than by an offset (xdotool's relative move reads the
   // pointer first, and a re-centring in between would change the distance
@@ -256,14 +307,14 @@ void Scene::CloseRequest(const std::string& window) {
 
 std::string Scene::Ask(const std::vector<std::string>& argv) {
   const fs::path file = dir_ / "ask.out";
-  const pid_t pid = Spawn(argv, {{"DISPLAY", display_}}, {{1, file}}, false);
+  const pid_t pid = Spawn(argv, XClientEnv(), {{1, file}}, false);
   EXPECT_TRUE(Reap(pid, 10s)) << argv[0] << " answers within 10 s";
   return ReadText(file);
 }
 
 fs::path Scene::StartClient(const std::string& name, const std::vector<std::string>& argv) {
   const fs::path out = dir_ / (name + ".out");
-  clients_.push_back(Spawn(argv, {{"DISPLAY", display_}}, {{1, out}, {2, dir_ / (name + ".err")}}, false));
+  clients_.push_back(Spawn(argv, XClientEnv(), {{1, out}, {2, dir_ / (name + ".err")}}, false));
   return out;
 }
 

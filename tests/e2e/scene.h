@@ -10,11 +10,13 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "captured_audio.h"
+#include "gnome_desktop.h"
 #include "worlds.h"
 
 namespace e2e {
@@ -36,6 +38,11 @@ class Scene {
   static fs::path OriginalSfx(const std::string& name);
 
   void StartDisplay();  // a private Xvfb at 1280 x 1024
+  // Instead: a private GNOME desktop of 1280 x 1024, the game reaching it the
+  // way asked; keys, clicks and turns then come through it, and X clients
+  // run on its Xwayland.
+  void StartGnome(Way way);
+  GnomeDesktop* Gnome() { return gnome_.get(); }
   // The game in a session of its own (so SIGINT reaches it as from a
   // terminal), with the disk audio driver unless env says otherwise.
   void StartGame(const std::map<std::string, std::string>& env = {});
@@ -57,7 +64,8 @@ class Scene {
   void Hold(const std::string& key, double seconds);
   void Click(int button);  // 1 left, 3 right
   // Horizontal mouse motion, right positive. False where the game didn't
-  // take it all up, as during the pause after a game's end.
+  // take it all up, as during the pause after a game's end: the window system
+  // tells that only where the game re-centres the pointer, as on Xvfb.
   bool Turn(int pixels);
   void CloseRequest(const std::string& window);
   // An X client run to its end on the scene's display, as a desktop would
@@ -103,6 +111,7 @@ class Scene {
  private:
   using Clock = std::chrono::steady_clock;
   void Run(const std::vector<std::string>& argv, std::string* out = nullptr);
+  std::map<std::string, std::string> XClientEnv() const;
   void Poll();  // notes the output's length against the clock
   // Until the game has moved the pointer back to the centre of the screen,
   // as it does on every tick; where is the pointer as last seen. False if it
@@ -115,6 +124,8 @@ class Scene {
   fs::path dir_, audio_;
   std::string display_;
   pid_t xvfb_ = -1, game_ = -1;
+  std::unique_ptr<GnomeDesktop> gnome_;
+  Way way_ = Way::kXwayland;
   std::vector<pid_t> clients_;
   std::optional<int> status_;
   bool dropouts_unheard_ = false;

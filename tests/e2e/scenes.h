@@ -27,5 +27,6 @@ inline constexpr Heard kThroughServer{.kept = 0.2};
 
 void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playing, Heard way = {});
 void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_playing, Heard way = {});
+void WalkingMakesAFootstepEveryStepAndOneOnRelease(const StartPlaying& start_playing);
 
 }  // namespace e2e

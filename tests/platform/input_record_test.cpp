@@ -1,5 +1,6 @@
 #include "platform/sdl_input.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,58 @@ TEST_F(InputRecordTest, MotionBeforeTheGameFirstAsksIsNoTurn) {
   EXPECT_EQ(in.MouseXSpeed(), 0) << "start-up's discarding query";
   in.Handle(MotionTo(650));
   EXPECT_EQ(in.MouseXSpeed(), 10) << "only what was moved since the pointer was centred for the game";
+}
+
+// A slow turn, one small move a tick, turns as far as a quick one of the
+// same distance: what a move leaves of a pixel is kept for the next answer.
+TEST_F(InputRecordTest, EveryFractionOfAPixelTurnsThePlayer) {
+  struct Case {
+    double move;
+    int moves;
+    int whole;  // the pixels that the moves add up to
+  };
+  // In 256ths of a pixel, as Wayland's and X's fixed point numbers carry them.
+  const Case cases[] = {{0.25, 100, 25}, {0.5, 41, 20}, {0.875, 40, 35}, {-0.375, 30, -11}, {-0.9375, 11, -10}};
+  for (const Case& c : cases) {
+    InputRecord rec;
+    rec.Recentre(640, 512);
+    rec.MouseXSpeed();
+    int turned = 0;
+    for (int i = 0; i < c.moves; ++i) {
+      rec.DeviceMotion(c.move);
+      const int answer = rec.MouseXSpeed();
+      EXPECT_LE(std::abs(answer), 1) << c.move << " px a tick turns at most a pixel at a time";
+      turned += answer;
+    }
+    EXPECT_EQ(turned, c.whole) << c.moves << " moves of " << c.move << " px add up to their whole pixels";
+  }
+}
+
+// The window system may report a move twice, as the device's own motion and
+// in the pointer's place, or only in the pointer's place.
+TEST_F(InputRecordTest, AMoveTurnsOnceWhereverItIsReported) {
+  in.Handle(MotionTo(640));
+  in.Recentre(640, 512);
+  in.MouseXSpeed();
+  in.Handle(MotionTo(700));
+  EXPECT_EQ(in.MouseXSpeed(), 60) << "a move seen only in the pointer's place";
+  in.DeviceMotion(10.25);
+  in.Handle(MotionTo(710));
+  EXPECT_EQ(in.MouseXSpeed(), 10) << "a move reported both ways counts once, from the device's report";
+  in.Recentre(640, 512);
+  in.Handle(MotionTo(640));
+  EXPECT_EQ(in.MouseXSpeed(), 0) << "the re-centring's discarding query";
+  in.DeviceMotion(-0.125);
+  EXPECT_EQ(in.MouseXSpeed(), 0) << "0.25 left over and 0.125 back make no whole pixel";
+  in.DeviceMotion(0.875);
+  in.Handle(MotionTo(641));
+  EXPECT_EQ(in.MouseXSpeed(), 1) << "the fraction carried over adds to the next move";
+  in.Handle(MotionTo(651));
+  EXPECT_EQ(in.MouseXSpeed(), 10) << "a warp of another program's, which no device reports, still counts";
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  in.DeviceMotion(50);
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(in.MouseXSpeed(), 0) << "the device moved while another program had the keyboard";
 }
 
 TEST_F(InputRecordTest, UnknownKeysAndButtonsAnswerNothing) {
