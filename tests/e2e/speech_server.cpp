@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -118,16 +120,52 @@ AccessibilityBus::AccessibilityBus() : dir_(FreshFolder("a11y")) {
                     {{1, dir_ / "launcher.log"}, {2, dir_ / "launcher.log"}}, false);
   // Up once it answers for the accessibility bus.
   for (int i = 0; i < 100; ++i) {
-    const pid_t ask = Spawn({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                             "org.a11y.Bus.GetAddress"},
-                            env, {{1, dir_ / "address"}, {2, dir_ / "address.err"}}, false);
-    if (Reap(ask, 5s) == std::optional<int>(0)) return;
+    if (!A11yAddress().empty()) return;
     std::this_thread::sleep_for(100ms);
   }
   ADD_FAILURE() << "the accessibility bus answers within 10 s; see " << dir_;
 }
 
+std::string AccessibilityBus::Run(const std::vector<std::string>& argv) const {
+  const fs::path out = dir_ / "run.out";
+  const std::optional<int> status = Reap(Spawn(argv, Env(), {{1, out}, {2, dir_ / "run.err"}}, false), 5s);
+  if (status != 0) return "";
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string AccessibilityBus::A11yAddress() const {
+  // dbus-send prints it as:    string "unix:path=...,guid=..."
+  const std::string reply = Run({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                 "org.a11y.Bus.GetAddress"});
+  const std::size_t open = reply.find("string \"");
+  if (open == std::string::npos) return "";
+  const std::size_t from = open + 8;
+  return reply.substr(from, reply.find('"', from) - from);
+}
+
+void AccessibilityBus::StartClient(const std::string& name) {
+  const std::string address = A11yAddress();
+  ASSERT_FALSE(address.empty()) << "the accessibility bus has an address";
+  auto names = [&] {
+    const std::string listed = Run({"dbus-send", "--bus=" + address, "--print-reply", "--dest=org.freedesktop.DBus",
+                                    "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"});
+    return std::count(listed.begin(), listed.end(), ':');
+  };
+  const auto before = names();
+  // The process takes the name of its file, as a script such as Orca does.
+  const fs::path program = dir_ / name;
+  fs::copy_file("/usr/bin/gdbus", program, fs::copy_options::overwrite_existing);
+  clients_.push_back(Spawn({program.string(), "monitor", "--address", address, "--dest", "org.a11y.atspi.Registry"},
+                           Env(), {{1, dir_ / (name + ".log")}, {2, dir_ / (name + ".log")}}, false));
+  for (int i = 0; i < 100 && names() <= before; ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_GT(names(), before) << name << " joins the accessibility bus within 10 s";
+}
+
 AccessibilityBus::~AccessibilityBus() {
+  for (const pid_t client : clients_) Stop(client);
   Stop(launcher_);
   Stop(bus_);
   Keep(dir_, "accessibility bus");

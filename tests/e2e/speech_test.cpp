@@ -138,8 +138,10 @@ TEST(Speech, WithNoSpeechServerTheKeysSayNothingAndTheGamePlaysOn) {
 }
 
 struct ReaderCase {
+  const char* name;
   const char* what;
-  bool enabled;  // the desktop's switch, ScreenReaderEnabled
+  bool enabled;        // the desktop's switch, ScreenReaderEnabled
+  const char* client;  // a program on the accessibility bus, or none
   std::vector<std::string> said;
 };
 
@@ -150,6 +152,7 @@ TEST_P(NameOnFocus, SpokenAtLaunchAndOnReturnOnlyWhileAScreenReaderRuns) {
   std::string game, other;
   AccessibilityBus a11y;
   if (c.enabled) a11y.SetScreenReaderEnabled(true);
+  if (c.client != nullptr) a11y.StartClient(c.client);
   SpeechServer speech;
   Scene s;
   s.StartPlaying(Joined(a11y.Env(), speech.Env()));
@@ -175,12 +178,15 @@ TEST_P(NameOnFocus, SpokenAtLaunchAndOnReturnOnlyWhileAScreenReaderRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NameOnFocus,
-    ::testing::Values(ReaderCase{"the screen reader on: the name at launch and on the return", true,
-                                 {"Earshot", "Earshot", "north, 0"}},
-                      ReaderCase{"no screen reader: only what was asked", false, {"north, 0"}}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) {
-      return std::string(info.param.enabled ? "ScreenReaderOn" : "NoScreenReader");
-    });
+    ::testing::Values(ReaderCase{"ScreenReaderOn", "the desktop's screen reader on: the name at launch and on the return",
+                                 true, nullptr, {"Earshot", "Earshot", "north, 0"}},
+                      ReaderCase{"OrcaByHand", "Orca on the accessibility bus, the switch off: the name all the same",
+                                 false, "orca", {"Earshot", "Earshot", "north, 0"}},
+                      ReaderCase{"OtherClient", "another program on the accessibility bus: only what was asked", false,
+                                 "accerciser", {"north, 0"}},
+                      ReaderCase{"NoScreenReader", "no screen reader: only what was asked", false, nullptr,
+                                 {"north, 0"}}),
+    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e
