@@ -11,6 +11,7 @@
 #include <string>
 
 #include "scene.h"
+#include "accessibility_bus.h"
 #include "speech_server.h"
 #include "target_calls.h"
 #include "worlds.h"
