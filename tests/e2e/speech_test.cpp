@@ -179,7 +179,7 @@ TEST_P(NameOnFocus, SpokenAtLaunchAndOnReturnOnlyWhileAScreenReaderRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NameOnFocus,
-    ::testing::Values(ReaderCase{"ScreenReaderOn", "the desktop's screen reader on: the name at launch and on the return",
+    ::testing::Values(ReaderCase{"ScreenReaderOn", "the desktop's screen reader on: the name at launch and on return",
                                  true, nullptr, {"Earshot", "Earshot", "north, 0"}},
                       ReaderCase{"OrcaByHand", "Orca on the accessibility bus, the switch off: the name all the same",
                                  false, "orca", {"Earshot", "Earshot", "north, 0"}},
