@@ -51,6 +51,16 @@ def main(folder):
         r = ratio(gp, bp)
         row("tick: p99 distance from the 20 ms grid, game / bare loop",
             f"{gp:.3g} / {bp:.3g} ms over {gn} / {bn} passes, x{r:.2f}", "<= x1.2", r <= 1.2)
+    # The game asked for words 200 times, through a speech server of its own.
+    if (d / "words.log").exists():
+        gp, gl, gs, gn = tick_figures(d, ["words"])
+        bp, bl, bs, bn = tick_figures(d, ["bare_words"])
+        r = ratio(gl, bl)
+        row("tick, speaking keys pressed: ticks lost, game / bare loop",
+            f"{gl} in {gs:.0f} s / {bl} in {bs:.0f} s, x{r:.2f}", "<= x1.2", r <= 1.2)
+        r = ratio(gp, bp)
+        row("tick, speaking keys pressed: p99 distance from the 20 ms grid, game / bare loop",
+            f"{gp:.3g} / {bp:.3g} ms over {gn} / {bn} passes, x{r:.2f}", "<= x1.2", r <= 1.2)
     gu, gk = startup(d, "startup*.log")
     bu, bk = startup(d, "bare_startup*.log")
     r = ratio(gu, bu)

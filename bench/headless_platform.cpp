@@ -17,6 +17,11 @@ void HeadlessPlatform::Advance() {
   out_->mixer->Mix(block_.data(), block_.size() / 2);
 }
 
+void HeadlessPlatform::AskEveryPass(int key) {
+  asked_ = key;
+  if (!speech_) speech_ = std::make_unique<platform::Speech>();
+}
+
 const platform::Sound* HeadlessPlatform::LoadSound(const char* path, int) {
   const std::string file = std::string(sfxDir_) + "/" + (std::string(path).substr(std::string(path).find('/') + 1));
   std::unique_ptr<platform::Sound> snd = platform::LoadOgg(file.c_str(), platform::kMixRate, nullptr);

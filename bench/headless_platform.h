@@ -9,6 +9,7 @@
 
 #include "platform/mixer_backend.h"
 #include "platform/platform.h"
+#include "platform/speech.h"
 
 namespace bench {
 
@@ -32,6 +33,14 @@ class HeadlessPlatform final : public platform::Platform {
   const platform::Sound* LoadSound(const char* path, int flags) override;
   platform::AudioBackend& Backend() override { return *backend_; }
 
+  // key pressed before every pass from now on, its words handed to the
+  // players' speech service: the cost of a pass that asks for words.
+  void AskEveryPass(int key);
+  int KeyHits(int key) override { return asked_ != 0 && key == asked_ ? 1 : 0; }
+  void Say(const char* words) override {
+    if (speech_) speech_->Say(words);
+  }
+
  private:
   // An output that mixes only when Advance asks.
   struct Pulled final : platform::OutputDevice {
@@ -47,6 +56,8 @@ class HeadlessPlatform final : public platform::Platform {
   Pulled* out_;
   std::unique_ptr<platform::MixerBackend> backend_;
   std::vector<float> block_ = std::vector<float>(2 * platform::kMixRate / 50);
+  int asked_ = 0;
+  std::unique_ptr<platform::Speech> speech_;
 };
 
 }  // namespace bench

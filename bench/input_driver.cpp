@@ -3,6 +3,8 @@
 //   input_driver shots N SECONDS OUT PROGRAM  N left clicks 90 to 170 ms
 //       apart, then the mouse left alone until SECONDS after the start, then
 //       Escape; the program's CPU time over the quiet part is noted too
+//   input_driver words N SECONDS OUT PROGRAM  the same with N presses of the
+//       speaking keys H, R and F in turn instead of the clicks
 //   input_driver startup OUT PROGRAM          Escape once it has had time to start
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -84,9 +86,10 @@ void Escape(Display* dpy) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  const int fixed = mode == "shots" ? 4 : 2;
-  if ((mode != "shots" && mode != "startup") || argc != fixed + 2) {
-    std::fprintf(stderr, "usage: input_driver shots N SECONDS OUT PROGRAM | startup OUT PROGRAM\n");
+  const bool pressing = mode == "shots" || mode == "words";
+  const int fixed = pressing ? 4 : 2;
+  if ((!pressing && mode != "startup") || argc != fixed + 2) {
+    std::fprintf(stderr, "usage: input_driver shots|words N SECONDS OUT PROGRAM | startup OUT PROGRAM\n");
     return 2;
   }
   std::ofstream out(argv[fixed]);
@@ -112,13 +115,23 @@ int main(int argc, char** argv) {
     const double seconds = std::atof(argv[3]);
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> gap(90, 170);
+    const KeyCode speaking[] = {XKeysymToKeycode(dpy, XK_h), XKeysymToKeycode(dpy, XK_r), XKeysymToKeycode(dpy, XK_f)};
     SleepMs(2000);
     for (int i = 0; i < shots && game.Running(); ++i) {
-      XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      const KeyCode key = speaking[i % 3];
+      if (mode == "shots") {
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+      } else {
+        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+      }
       XFlush(dpy);
-      out << "click " << Nanos() << "\n";
+      out << (mode == "shots" ? "click " : "key ") << Nanos() << "\n";
       SleepMs(15);
-      XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      if (mode == "shots") {
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+      } else {
+        XTestFakeKeyEvent(dpy, key, False, CurrentTime);
+      }
       XFlush(dpy);
       SleepMs(gap(gen) - 15);
     }

@@ -30,6 +30,9 @@ void BM_Pass(benchmark::State& state) {
   const auto zombies = static_cast<std::size_t>(state.range(0));
   const auto sounds = static_cast<std::size_t>(state.range(1));
   bench::HeadlessPlatform pf(EARSHOT_SFX_DIR);
+  // A third argument: the key pressed before every timed pass, whose words
+  // go to the speech server (SPEECHD_ADDRESS, or the desktop's).
+  const int asked = state.range(2);
   Game g(pf);
   game = &g;
   Startup();
@@ -42,6 +45,7 @@ void BM_Pass(benchmark::State& state) {
     Pass();
     pf.Advance();
   }
+  if (asked != 0) pf.AskEveryPass(asked);
   double playing = 0;
   for (auto _ : state) {
     Pass();
@@ -57,7 +61,10 @@ void BM_Pass(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Pass)->Args({50, 100})->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Pass)->Args({5000, 4000})->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Pass)->Args({50, 100, 0})->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Pass)->Args({5000, 4000, 0})->Iterations(500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// Every pass asks for the heading (F) or the controls (H), the longest words.
+BENCHMARK(BM_Pass)->Args({50, 100, platform::kKeyF})->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Pass)->Args({50, 100, platform::kKeyH})->Iterations(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

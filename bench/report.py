@@ -150,11 +150,15 @@ def main(folder):
                      f"audio {fmt(at.get('audio_open', math.nan) - at.get('display_open', math.nan))}, sounds {fmt(loads[-1] - at.get('audio_open', math.nan))} ms", "", None))
 
     passes = bench(d + "pass.json")
-    small = passes.get("BM_Pass/50/100/iterations:3000", (math.nan,))[0]
-    big = passes.get("BM_Pass/5000/4000/iterations:500", (math.nan,))[0]
+    small = passes.get("BM_Pass/50/100/0/iterations:3000", (math.nan,))[0]
+    big = passes.get("BM_Pass/5000/4000/0/iterations:500", (math.nan,))[0]
     rows.append(("a pass: 50 zombies, 100 sounds", f"{fmt(small)} us CPU", "us", None))
     rows.append(("a pass: 5000 zombies, 4000 sounds", f"{fmt(big)} us CPU (x{big / small:.0f} for x100 zombies, x40 sounds)",
                  "linear", None))
+    for key, what in ((70, "F, the heading"), (72, "H, the controls")):
+        asking = passes.get(f"BM_Pass/50/100/{key}/iterations:3000", (math.nan,))[0]
+        rows.append((f"a pass that asks for words, {what}: 50 zombies, 100 sounds",
+                     f"{fmt(asking)} us CPU (x{asking / small:.2f} of the plain pass)", "", None))
 
     print("| Figure | Measured | Goal | Met |")
     print("|---|---|---|---|")

@@ -12,14 +12,18 @@ using platform::Sin;
 int TPlr::Update() {
   platform::Platform& pf = game->pf;
 
-  a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed());
+  // A held arrow turns 90 degrees a second, into the same sum as the mouse;
+  // with none held the sum is the mouse's alone, to the bit.
+  const int left = pf.KeyDown(platform::kKeyLeft);
+  const int right = pf.KeyDown(platform::kKeyRight);
+  a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left));
   // Re-centre, and let the second query take up the jump, so that the next
   // tick measures only what the player moved.
   pf.MoveCursor(game->width / 2, game->height / 2);
   pf.MouseXSpeed();
 
-  const int w = pf.KeyDown(platform::kKeyW);
-  const int s_ = pf.KeyDown(platform::kKeyS);
+  const int w = pf.KeyDown(platform::kKeyW) | pf.KeyDown(platform::kKeyUp);
+  const int s_ = pf.KeyDown(platform::kKeyS) | pf.KeyDown(platform::kKeyDown);
   const int a_ = pf.KeyDown(platform::kKeyA);
   const int d = pf.KeyDown(platform::kKeyD);
 
@@ -44,15 +48,19 @@ int TPlr::Update() {
 
   TFig::Update();
 
-  if (pf.MouseHits(platform::kMouseLeft)) Shoot();
+  // Both counts are asked on every tick, with no short cut: asking clears a
+  // count, and a press left standing would fire or call on a later tick.
+  if (pf.MouseHits(platform::kMouseLeft) + pf.KeyHits(platform::kKeySpace)) Shoot();
 
   // Asked on every tick, so a press while the call is refused is dropped.
-  if (pf.MouseHits(platform::kMouseRight)) {
+  if (pf.MouseHits(platform::kMouseRight) + pf.KeyHits(platform::kKeyEnter)) {
     if (pf.Millisecs() >= t) {
       game->tgt->Play(game->sndLck, 1.0f, 200.0f);
       t = pf.Millisecs() + 1000;
     }
   }
+
+  Answer();
 
   const double tx = static_cast<double>(x) - game->tgt->x;
   const double ty = static_cast<double>(y) - game->tgt->y;
@@ -81,6 +89,35 @@ int TPlr::Shoot() {
   return 0;
 }
 
+void TPlr::Answer() {
+  platform::Platform& pf = game->pf;
+  // One short message, so a player can take it in at once and ask again.
+  if (pf.KeyHits(platform::kKeyH)) {
+    pf.Say("Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
+           "R shots and lives, F heading, Escape quits");
+  }
+  if (pf.KeyHits(platform::kKeyR)) pf.Say(SupplyWords(ammo, l).c_str());
+  if (pf.KeyHits(platform::kKeyF)) pf.Say(HeadingWords(a, startHeading).c_str());
+}
+
+std::string HeadingWords(double a, double start) {
+  static constexpr const char* kPoints[8] = {"north", "north-east", "east", "south-east",
+                                             "south", "south-west", "west", "north-west"};
+  // The heading is never reduced in the game; only its words are.
+  double turned = std::fmod(a - start, 360.0);
+  if (turned < 0) turned += 360.0;
+  const int degrees = static_cast<int>(std::lround(turned)) % 360;
+  // From the whole degrees said, so the point never disagrees with them.
+  const char* point = kPoints[((degrees + 22) / 45) % 8];
+  return std::string(point) + ", " + std::to_string(degrees);
+}
+
+std::string SupplyWords(int ammo, int lives) {
+  const int shots = ammo > 0 ? ammo : 0;
+  return std::to_string(shots) + (shots == 1 ? " shot, " : " shots, ") + std::to_string(lives) +
+         (lives == 1 ? " life" : " lives");
+}
+
 float TPlr::GetD(const TPos& target) {
   const float dx = target.x - x;
   const float dy = target.y - y;
@@ -99,6 +136,7 @@ void CreatePlayer() {
   p.ammo = 7;
   p.a = static_cast<float>(RandRange(0, 359));
   p.pp.a = p.a;
+  p.startHeading = p.a;
   p.pp.x = p.x;
   p.pp.y = p.y;
 }

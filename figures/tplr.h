@@ -1,6 +1,10 @@
-// The player: turns with the mouse, walks with W and S, side-steps with A
-// and D, fires with the left button and calls the target with the right.
+// The player: turns with the mouse or the Left and Right arrows, walks with W
+// and S or Up and Down, side-steps with A and D, fires with the left button or
+// Space and calls the target with the right button or Enter. H, R and F ask
+// for the controls, the shots and lives, and the heading in words.
 #pragma once
+
+#include <string>
 
 #include "figures/tfig.h"
 
@@ -17,7 +21,19 @@ class TPlr : public TFig {
   int ammo = 0;  // shots left; goes on below 0 as the empty gun is pulled
   int l = 3;     // lives
   int t = 0;     // clock reading before which a call of the target is refused
+
+  // The heading the game started with, which F speaks as north.
+  float startHeading = 0;
+
+ private:
+  void Answer();  // the words asked for this tick
 };
+
+// The words F speaks for heading a, with start as north: the nearest of the
+// eight compass points, then the whole degrees clockwise, "north-east, 45".
+std::string HeadingWords(double a, double start);
+// The words R speaks: "5 shots, 3 lives"; the gun's count below 0 is 0 shots.
+std::string SupplyWords(int ammo, int lives);
 
 // Creates plr at the origin, with seven shots and a random whole heading.
 void CreatePlayer();

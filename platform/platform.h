@@ -26,6 +26,10 @@ struct Mode {
 
 // Key codes and mouse buttons as the game names them.
 inline constexpr int kKeyEscape = 27, kKeyW = 87, kKeyS = 83, kKeyA = 65, kKeyD = 68;
+// The keys of a player without a mouse: the arrows turn and walk, Space fires,
+// Enter (either of them) calls the target, and H, R and F ask for words.
+inline constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
+inline constexpr int kKeySpace = 32, kKeyEnter = 13, kKeyH = 72, kKeyR = 82, kKeyF = 70;
 inline constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3;
 
 // The periodic tick timer.

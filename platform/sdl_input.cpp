@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/platform.h"
+
 namespace platform {
 namespace {
 
@@ -9,8 +11,17 @@ namespace {
 // A, S and D lie where a player expects them on AZERTY and Dvorak layouts too.
 int KeyCode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
-  if (sc == SDL_SCANCODE_ESCAPE) return 27;
-  return 0;
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return kKeyEscape;
+    case SDL_SCANCODE_LEFT: return kKeyLeft;
+    case SDL_SCANCODE_UP: return kKeyUp;
+    case SDL_SCANCODE_RIGHT: return kKeyRight;
+    case SDL_SCANCODE_DOWN: return kKeyDown;
+    case SDL_SCANCODE_SPACE: return kKeySpace;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return kKeyEnter;
+    default: return 0;
+  }
 }
 
 // SDL numbers the middle button 2 and the right one 3; the game the other way.

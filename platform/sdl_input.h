@@ -47,8 +47,9 @@ class InputRecord {
   void Press(Control* c, bool repeat);
   void ClearControls();
 
-  // Indexed by the game's key codes (27 Escape, 65 to 90 the letters) and
-  // button numbers (1 left, 2 right, 3 middle); 0 is never used.
+  // Indexed by the game's key codes (13 Enter, 27 Escape, 32 Space, 37 to 40
+  // the arrows, 65 to 90 the letters) and button numbers (1 left, 2 right,
+  // 3 middle); 0 is never used.
   std::array<Control, 128> keys_{};
   std::array<Control, 4> buttons_{};
   int pointer_x_ = 0;          // where the latest motion event placed the pointer

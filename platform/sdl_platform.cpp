@@ -22,6 +22,7 @@
 #include "platform/sdl_input.h"
 #include "platform/sdl_timer.h"
 #include "platform/sound_loader.h"
+#include "platform/speech.h"
 #include "platform/working_dir.h"
 #include "platform/x11_device_motion.h"
 
@@ -41,7 +42,11 @@ struct SdlServices {
     if (device_motion.Take(ev)) return;
     input.Handle(ev);
     display.Handle(ev);
+    // A screen reader can't read an SDL window's title: the game says its
+    // name itself, at launch and on every return.
+    if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) speech.NameOnFocus();
   }};
+  Speech speech;
   GameClock clock;
   std::vector<Mode> modes;
   std::vector<std::unique_ptr<TickTimer>> timers;
@@ -180,5 +185,7 @@ const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
 }
 
 AudioBackend& SdlPlatform::Backend() { return s_->registry.Current(); }
+
+void SdlPlatform::Say(const char* words) { s_->speech.Say(words); }
 
 }  // namespace platform

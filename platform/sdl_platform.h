@@ -39,6 +39,8 @@ class SdlPlatform : public Platform {
   const Sound* LoadSound(const char* path, int flags) override;
   AudioBackend& Backend() override;
 
+  void Say(const char* words) override;
+
  private:
   std::unique_ptr<SdlServices> s_;
 };

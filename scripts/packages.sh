@@ -30,8 +30,14 @@ install_build_depends() {
   apt_get build-dep -y ./
 }
 
-# What building the game needs; espeak-ng speaks the listening tour.
-BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev espeak-ng)
+# What building the game needs; espeak-ng speaks the listening tour. The game
+# speaks through libspeechd and asks the accessibility bus over libdbus.
+BUILD_PACKAGES=(cmake g++ make pkg-config libsdl2-dev libvorbis-dev espeak-ng libspeechd-dev libdbus-1-dev)
+
+# The speech server and the accessibility bus (at-spi2-core's launcher and
+# dbus-send, and gdbus as a stand-in screen reader) that the end-to-end scenes
+# start for themselves; the speech server plays into ALSA's null device.
+SPEECH_PACKAGES=(speech-dispatcher at-spi2-core dbus-bin dbus-daemon libglib2.0-bin speech-dispatcher-audio-plugins)
 
 # A desktop's sound servers, each started privately by the tests and the
 # benchmarks: PipeWire with WirePlumber and its PulseAudio service, and

@@ -88,7 +88,7 @@ TEST(Desktop, WindowIsNamedEarshotAndClassedAsItsMenuEntrySays) {
   const std::string window = s.AwaitWindow();
   ASSERT_FALSE(window.empty());
   s.AwaitSound();
-  EXPECT_EQ(Property(s, window, "_NET_WM_NAME"), "\"Earshot\"") << "the title a screen reader speaks";
+  EXPECT_EQ(Property(s, window, "_NET_WM_NAME"), "\"Earshot\"") << "the title the desktop shows for it";
   EXPECT_EQ(Property(s, window, "WM_NAME"), "\"Earshot\"") << "and the title of older window managers";
   const std::string wm_class = Property(s, window, "WM_CLASS");
   const std::string entry_class = DesktopEntry("StartupWMClass");

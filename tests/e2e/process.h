@@ -29,4 +29,16 @@ int Status(int wstatus);
 // Waits for pid up to limit; kills it after that. nullopt if it had to be killed.
 std::optional<int> Reap(pid_t pid, std::chrono::milliseconds limit);
 
+// The servers that a scene starts for itself: each in a fresh folder of its
+// own under the temporary one, named for what; short, as a socket's path has
+// room for only 107 bytes.
+std::filesystem::path FreshFolder(const std::string& what);
+// Until file is there, for at most 10 s; whether it is.
+bool AwaitFile(const std::filesystem::path& file);
+// SIGTERM, then reaped; a pid of 0 or less was never started.
+void Stop(pid_t pid);
+// Removes dir, or, where the test failed, keeps it and says where, for a
+// look at the logs of what.
+void RemoveUnlessFailed(const std::filesystem::path& dir, const char* what);
+
 }  // namespace e2e

@@ -11,7 +11,11 @@ Match TargetCalls::Call() {
   // ends while it is called (its pause runs out) calls no more.
   if (called_ && !s_.AwaitFrames(last_ + static_cast<std::size_t>(1.15 * kRate))) return Match{};
   const std::size_t before = s_.FramesNow();
-  s_.Click(3);
+  if (key_.empty()) {
+    s_.Click(3);
+  } else {
+    s_.Key(key_);
+  }
   const std::size_t after = s_.FramesNow();
   called_ = true;
   last_ = after;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "captured_audio.h"
 #include "scene.h"
@@ -14,9 +16,11 @@ inline constexpr double kDeg = std::numbers::pi / 180;
 
 class TargetCalls {
  public:
-  explicit TargetCalls(Scene& s) : s_(s), call_(DecodeSound(Scene::OriginalSfx("lck"))) {}
+  // Called with the right button, or with key where one is named.
+  explicit TargetCalls(Scene& s, std::string key = "")
+      : s_(s), key_(std::move(key)), call_(DecodeSound(Scene::OriginalSfx("lck"))) {}
 
-  // A right click and the call that it makes, as heard. Spaced so that the
+  // A right click (or the key) and the call that it makes, as heard. Spaced so that the
   // game takes every click: a call is refused within 1000 ms of the last.
   Match Call();
   // Standing still: the call as heard through the zombies' sounds, the best
@@ -35,6 +39,7 @@ class TargetCalls {
 
  private:
   Scene& s_;
+  std::string key_;
   Clip call_;
   bool called_ = false;
   std::size_t last_ = 0;  // output frame of the last click

@@ -102,8 +102,13 @@ TEST_F(PlayerTest, RecentringIsNotCountedAsATurn) {
   EXPECT_EQ(pf.pointerX, 640) << "the pointer is back at the centre";
   Tick();
   EXPECT_EQ(plr().a, after) << "holding the mouse still keeps the heading";
-  EXPECT_EQ(pf.calls.back(), "MouseXSpeed") << "the jump back to the centre is asked for and discarded";
-  EXPECT_EQ(pf.calls.end()[-2], "MoveCursor 640,512");
+  // The keys' counts asked later in the tick are no part of the re-centring.
+  std::vector<std::string> mouse;
+  for (const std::string& c : pf.calls) {
+    if (c.rfind("KeyHits", 0) != 0) mouse.push_back(c);
+  }
+  EXPECT_EQ(mouse.back(), "MouseXSpeed") << "the jump back to the centre is asked for and discarded";
+  EXPECT_EQ(mouse.end()[-2], "MoveCursor 640,512");
 }
 
 TEST_F(PlayerTest, TwoPressesInOneTickFireOneShot) {

@@ -27,9 +27,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # One name a line, versions dropped.
 field Depends | tr ',' '\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//' >"$tmp/depends"
-for lib in libsdl2-2.0-0 libvorbisfile3; do
+for lib in libsdl2-2.0-0 libvorbisfile3 libspeechd2 libdbus-1-3; do
   grep -qx "$lib" "$tmp/depends" || fail "Depends lacks $lib: $(field Depends)"
 done
+# The speech server is the desktop's own choice, not a hard need.
+field Recommends | tr ',' '\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//' | grep -qx speech-dispatcher ||
+  fail "Recommends lacks speech-dispatcher: $(field Recommends)"
 grep -e '-dev$' -e '^cmake$' -e '^g++' "$tmp/depends" && fail "Depends names a build tool or header package: $(field Depends)"
 
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/lib/earshot/earshot >"$tmp/earshot" ||

@@ -58,7 +58,17 @@ TEST_F(InputRecordTest, KeysAreReadByTheirPlaceOnTheKeyboard) {
                         {SDL_SCANCODE_W, kKeyW},
                         {SDL_SCANCODE_A, kKeyA},
                         {SDL_SCANCODE_S, kKeyS},
-                        {SDL_SCANCODE_D, kKeyD}};
+                        {SDL_SCANCODE_D, kKeyD},
+                        {SDL_SCANCODE_LEFT, kKeyLeft},
+                        {SDL_SCANCODE_UP, kKeyUp},
+                        {SDL_SCANCODE_RIGHT, kKeyRight},
+                        {SDL_SCANCODE_DOWN, kKeyDown},
+                        {SDL_SCANCODE_SPACE, kKeySpace},
+                        {SDL_SCANCODE_RETURN, kKeyEnter},
+                        {SDL_SCANCODE_KP_ENTER, kKeyEnter},  // the keypad's Enter is Enter
+                        {SDL_SCANCODE_H, kKeyH},
+                        {SDL_SCANCODE_R, kKeyR},
+                        {SDL_SCANCODE_F, kKeyF}};
   for (const Case& c : cases) {
     in.Handle(Key(SDL_KEYDOWN, c.sc));
     EXPECT_EQ(in.KeyDown(c.code), 1) << "scancode " << c.sc << " is held as key " << c.code;

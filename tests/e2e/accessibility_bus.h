@@ -1,0 +1,42 @@
+// A session bus of the test's own with the accessibility bus on it, as a
+// desktop has them (at-spi2-core's launcher); every process dies with it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+class AccessibilityBus {
+ public:
+  AccessibilityBus();
+  ~AccessibilityBus();
+  AccessibilityBus(const AccessibilityBus&) = delete;
+  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
+
+  // What a client needs to find this session bus and no other.
+  std::map<std::string, std::string> Env() const;
+  // As GNOME sets it when the player switches the screen reader on.
+  void SetScreenReaderEnabled(bool on);
+  // A program of that name on the accessibility bus, listening there as a
+  // screen reader does, until the bus ends: Orca started by hand, or
+  // another.
+  void StartClient(const std::string& name);
+
+ private:
+  // What argv printed, or nothing where it failed.
+  std::string Run(const std::vector<std::string>& argv) const;
+  std::string A11yAddress() const;
+
+  fs::path dir_;
+  pid_t bus_ = -1, launcher_ = -1;
+  std::vector<pid_t> clients_;
+};
+
+}  // namespace e2e
