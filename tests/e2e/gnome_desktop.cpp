@@ -79,12 +79,6 @@ std::size_t CountLines(const fs::path& file) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  Reap(pid, 3000ms);
-}
-
 }  // namespace
 
 const char* Name(Way way) { return way == Way::kXwayland ? "Xwayland" : "Wayland"; }
