@@ -49,6 +49,7 @@ class MixerBackend final : public AudioBackend {
   }
   void ChannelPan(Channel c, float pan) override { mixer_.SetPan(c, pan); }
   void ChannelVolume(Channel c, float vol) override { mixer_.SetVolume(c, vol); }
+  void ChannelBehind(Channel c, float amount) override { mixer_.SetBehind(c, amount); }
   void ChannelPlay(Channel c, const Sound* snd) override {
     if (Live()) mixer_.Start(c, snd);
   }

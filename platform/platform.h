@@ -26,6 +26,7 @@ struct Mode {
 
 // Key codes and mouse buttons as the game names them.
 inline constexpr int kKeyEscape = 27, kKeyW = 87, kKeyS = 83, kKeyA = 65, kKeyD = 68;
+inline constexpr int kKeyB = 66;
 inline constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3;
 
 // The periodic tick timer.
@@ -132,6 +133,7 @@ class Platform : public DisplayFace,
   Channel AllocChannel() { return Backend().AllocChannel(); }
   void ChannelPan(Channel c, float pan) { Backend().ChannelPan(c, pan); }
   void ChannelVolume(Channel c, float vol) { Backend().ChannelVolume(c, vol); }
+  void ChannelBehind(Channel c, float amount) { Backend().ChannelBehind(c, amount); }
   void ChannelPlay(Channel c, const Sound* snd) { Backend().ChannelPlay(c, snd); }
   int ChannelPlaying(Channel c) { return Backend().ChannelPlaying(c); }
   void StopChannel(Channel c) { Backend().StopChannel(c); }
