@@ -2,6 +2,7 @@
 #pragma once
 
 #include <numbers>
+#include <utility>
 
 #include "captured_audio.h"
 #include "scene.h"
@@ -15,6 +16,10 @@ inline constexpr double kDeg = std::numbers::pi / 180;
 class TargetCalls {
  public:
   explicit TargetCalls(Scene& s) : s_(s), call_(DecodeSound(Scene::OriginalSfx("lck"))) {}
+
+  // What the calls are heard as from now on: the call as a way of playing
+  // changes it (the behind cue darkens it).
+  void HearAs(Clip call) { call_ = std::move(call); }
 
   // A right click and the call that it makes, as heard. Spaced so that the
   // game takes every click: a call is refused within 1000 ms of the last.
