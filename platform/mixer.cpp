@@ -88,8 +88,9 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 // same way; without it, the dark copy is not read at all, so a sound ahead
 // costs and sounds exactly as it would with no cue.
 template <int kChannels, bool kBehind>
-void Paint(const int16_t* __restrict src, const int16_t* __restrict dark, int n, Gains from, float dl, float dr,
-           float bFrom, float db, float* __restrict l, float* __restrict r) {
+[[gnu::always_inline]] inline void Paint(const int16_t* __restrict src, const int16_t* __restrict dark, int n,
+                                         Gains from, float dl, float dr, float bFrom, float db,
+                                         float* __restrict l, float* __restrict r) {
   constexpr int kRight = kChannels - 1;
   for (int i = 0; i < n; ++i) {
     const float k = static_cast<float>(i + 1);
@@ -106,13 +107,29 @@ void Paint(const int16_t* __restrict src, const int16_t* __restrict dark, int n,
 }
 
 template <int kChannels>
-void PaintSound(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
-                float db, float* l, float* r) {
+[[gnu::always_inline]] inline void PaintSound(const int16_t* src, const int16_t* dark, int n, Gains from, float dl,
+                                              float dr, float bFrom, float db, float* l, float* r) {
   if (bFrom == 0 && db == 0) {
     Paint<kChannels, false>(src, dark, n, from, dl, dr, 0, 0, l, r);
   } else {
     Paint<kChannels, true>(src, dark, n, from, dl, dr, bFrom, db, l, r);
   }
+}
+
+// Where the processor has AVX2 the loops run twice as wide, which pays for
+// the behind cue's second stream. AVX2 brings no fused multiply-add, so each
+// frame takes the same operations in the same order: every processor mixes
+// the same samples.
+[[gnu::target_clones("avx2", "default")]] void PaintMono(const int16_t* src, const int16_t* dark, int n, Gains from,
+                                                          float dl, float dr, float bFrom, float db, float* l,
+                                                          float* r) {
+  PaintSound<1>(src, dark, n, from, dl, dr, bFrom, db, l, r);
+}
+
+[[gnu::target_clones("avx2", "default")]] void PaintStereo(const int16_t* src, const int16_t* dark, int n,
+                                                            Gains from, float dl, float dr, float bFrom, float db,
+                                                            float* l, float* r) {
+  PaintSound<2>(src, dark, n, from, dl, dr, bFrom, db, l, r);
 }
 
 }  // namespace
@@ -224,9 +241,9 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
   const std::size_t n = std::min(frames, total - std::min(total, v.pos));
   const int16_t* dark = s.dark.empty() ? nullptr : s.dark.data() + s.channels * v.pos;
   if (s.channels == 2) {
-    PaintSound<2>(s.samples.data() + 2 * v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
+    PaintStereo(s.samples.data() + 2 * v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
   } else {
-    PaintSound<1>(s.samples.data() + v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
+    PaintMono(s.samples.data() + v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
   }
   v.pos += n;
   v.gain = to;
