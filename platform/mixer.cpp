@@ -73,8 +73,8 @@ struct Voice {
   uint32_t start = 0;
   const Sound* snd = nullptr;
   std::size_t pos = 0;
-  Gains gain;         // applied at the end of the previous block
-  float behind = 0;   // the same of the behind cue
+  Gains gain;        // applied at the end of the previous block
+  float behind = 0;  // the behind cue's amount, likewise
   bool active = false;
 };
 
