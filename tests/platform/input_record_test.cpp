@@ -57,7 +57,8 @@ TEST_F(InputRecordTest, KeysAreReadByTheirPlaceOnTheKeyboard) {
                         {SDL_SCANCODE_W, kKeyW},
                         {SDL_SCANCODE_A, kKeyA},
                         {SDL_SCANCODE_S, kKeyS},
-                        {SDL_SCANCODE_D, kKeyD}};
+                        {SDL_SCANCODE_D, kKeyD},
+                        {SDL_SCANCODE_B, kKeyB}};
   for (const Case& c : cases) {
     in.Handle(Key(SDL_KEYDOWN, c.sc));
     EXPECT_EQ(in.KeyDown(c.code), 1) << "scancode " << c.sc << " is held as key " << c.code;
