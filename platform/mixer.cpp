@@ -116,21 +116,39 @@ template <int kChannels>
   }
 }
 
-// Where the processor has AVX2 the loops run twice as wide, which pays for
-// the behind cue's second stream. AVX2 brings no fused multiply-add, so each
-// frame takes the same operations in the same order: every processor mixes
-// the same samples.
-[[gnu::target_clones("avx2", "default")]] void PaintMono(const int16_t* src, const int16_t* dark, int n, Gains from,
-                                                          float dl, float dr, float bFrom, float db, float* l,
-                                                          float* r) {
-  PaintSound<1>(src, dark, n, from, dl, dr, bFrom, db, l, r);
+// The loops for one kind of sound, as the processor runs them best. Where it
+// has AVX2 they run twice as wide, which pays for the behind cue's second
+// stream. AVX2 brings no fused multiply-add, so each frame takes the same
+// operations in the same order: every processor mixes the same samples. The
+// choice is made once, by the mixer, rather than by the loader's indirect
+// functions, which ThreadSanitizer can't run.
+using PaintFn = void (*)(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
+                         float db, float* l, float* r);
+
+template <int kChannels>
+void PaintNarrow(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
+                 float db, float* l, float* r) {
+  PaintSound<kChannels>(src, dark, n, from, dl, dr, bFrom, db, l, r);
 }
 
-[[gnu::target_clones("avx2", "default")]] void PaintStereo(const int16_t* src, const int16_t* dark, int n,
-                                                            Gains from, float dl, float dr, float bFrom, float db,
-                                                            float* l, float* r) {
-  PaintSound<2>(src, dark, n, from, dl, dr, bFrom, db, l, r);
+#if defined(__x86_64__)
+template <int kChannels>
+[[gnu::target("avx2")]] void PaintWide(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr,
+                                       float bFrom, float db, float* l, float* r) {
+  PaintSound<kChannels>(src, dark, n, from, dl, dr, bFrom, db, l, r);
 }
+#endif
+
+// Indexed by the sound's samples a frame, less one.
+struct Painters {
+  PaintFn paint[2] = {PaintNarrow<1>, PaintNarrow<2>};
+  Painters() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) paint[0] = PaintWide<1>, paint[1] = PaintWide<2>;
+#endif
+  }
+};
 
 }  // namespace
 
@@ -158,6 +176,8 @@ struct Mixer::Impl {
 
   float left[kBlockFrames];
   float right[kBlockFrames];
+
+  const Painters painters;
 
   Impl() {
     for (int i = 0; i < kMaxChannels; ++i) ring[i] = i;
@@ -239,12 +259,10 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
   const Sound& s = *v.snd;
   const std::size_t total = s.Frames();
   const std::size_t n = std::min(frames, total - std::min(total, v.pos));
-  const int16_t* dark = s.dark.empty() ? nullptr : s.dark.data() + s.channels * v.pos;
-  if (s.channels == 2) {
-    PaintStereo(s.samples.data() + 2 * v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
-  } else {
-    PaintMono(s.samples.data() + v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db, left, right);
-  }
+  const std::size_t width = s.channels == 2 ? 2 : 1;
+  const int16_t* dark = s.dark.empty() ? nullptr : s.dark.data() + width * v.pos;
+  painters.paint[width - 1](s.samples.data() + width * v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db,
+                            left, right);
   v.pos += n;
   v.gain = to;
   v.behind = behind;
