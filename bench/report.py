@@ -115,14 +115,19 @@ def main(folder):
         rows.append(("games the zombies ended early", ", ".join(ended), "", None))
 
     ourmix, al = bench(d + "mixer.json"), bench(d + "openal.json") if Path(d + "openal.json").exists() else {}
+    for bm, what in (("BM_MixOneSecond", ""), ("BM_MixOneSecondBehind", ", all behind")):
+        for n in (16, 256, 4095):
+            o = ourmix.get(f"{bm}/{n}", (math.nan,))[0]
+            a = al.get(f"BM_OpenAlOneSecond/{n}", (math.nan,))[0]
+            ratio = o / a if a == a and a else math.nan
+            per = lambda ms: ms * 1e6 / (n * 48000)
+            rows.append((f"mixer: 1 s of {n} channels{what}, ours / OpenAL Soft",
+                         f"{fmt(o)} / {fmt(a)} ms CPU ({per(o):.2f} / {per(a):.2f} ns a voice-frame), x{ratio:.2f}",
+                         "<= x0.4", ratio <= 0.4))
     for n in (16, 256, 4095):
         o = ourmix.get(f"BM_MixOneSecond/{n}", (math.nan,))[0]
-        a = al.get(f"BM_OpenAlOneSecond/{n}", (math.nan,))[0]
-        ratio = o / a if a == a and a else math.nan
-        per = lambda ms: ms * 1e6 / (n * 48000)
-        rows.append((f"mixer: 1 s of {n} channels, ours / OpenAL Soft",
-                     f"{fmt(o)} / {fmt(a)} ms CPU ({per(o):.2f} / {per(a):.2f} ns a voice-frame), x{ratio:.2f}",
-                     "<= x0.4", ratio <= 0.4))
+        b = ourmix.get(f"BM_MixOneSecondBehind/{n}", (math.nan,))[0]
+        rows.append((f"mixer: the behind cue's cost at {n} channels, all behind / none", f"x{b / o:.2f}", "", None))
     o = ourmix.get("BM_MixOneSecond/4095", (math.nan,))[0]
     rows.append(("mixer: 4095 channels in real time", f"{o / 10:.1f} % of a core", "< 10 %", o / 10 < 10))
 

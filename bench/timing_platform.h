@@ -37,6 +37,7 @@ class TimingPlatform final : public platform::SdlPlatform {
     platform::Channel AllocChannel() override { return To().AllocChannel(); }
     void ChannelPan(platform::Channel c, float pan) override { To().ChannelPan(c, pan); }
     void ChannelVolume(platform::Channel c, float vol) override { To().ChannelVolume(c, vol); }
+    void ChannelBehind(platform::Channel c, float amount) override { To().ChannelBehind(c, amount); }
     void ChannelPlay(platform::Channel c, const platform::Sound* snd) override { To().ChannelPlay(c, snd); }
     int ChannelPlaying(platform::Channel c) override { return To().ChannelPlaying(c); }
     void StopChannel(platform::Channel c) override { To().StopChannel(c); }

@@ -94,7 +94,7 @@ void TPlr::Answer() {
   // One short message, so a player can take it in at once and ask again.
   if (pf.KeyHits(platform::kKeyH)) {
     pf.Say("Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
-           "R shots and lives, F heading, Escape quits");
+           "R shots and lives, F heading, B behind cue, Escape quits");
   }
   if (pf.KeyHits(platform::kKeyR)) pf.Say(SupplyWords(ammo, l).c_str());
   if (pf.KeyHits(platform::kKeyF)) pf.Say(HeadingWords(a, startHeading).c_str());

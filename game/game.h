@@ -20,6 +20,7 @@ struct Game {
   int width = 0;      // of the chosen display mode
   int height = 0;
   int startTime = 0;  // the clock at start-up; seeds the random source
+  int cue = 0;        // the behind cue, which B switches on and off
 
   // The sound bank; an entry that failed to load stays null.
   std::array<const platform::Sound*, 3> sndBrt{};

@@ -13,6 +13,13 @@ void MainLoop(platform::Timer* tmr) {
 }
 
 void Pass() {
+  // Asked first, so the placements of this very pass have the cue as the
+  // player just set it. Every press switches it and is answered.
+  platform::Platform& pf = game->pf;
+  if (const int hits = pf.KeyHits(platform::kKeyB)) {
+    if (hits % 2 != 0) game->cue = 1 - game->cue;
+    pf.Say(game->cue ? "behind cue on" : "behind cue off");
+  }
   game->plr->Update();
   for (auto& z : game->zmbs) {
     if (z) z->Update();

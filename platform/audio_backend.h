@@ -26,6 +26,11 @@ class AudioBackend {
   virtual Channel AllocChannel() { return 0; }
   virtual void ChannelPan(Channel, float /*pan: -1 left .. +1 right*/) {}
   virtual void ChannelVolume(Channel, float /*vol: 0 .. 1*/) {}
+  // The behind cue: how far the sound lies behind the listener, from 0 (ahead
+  // or abeam, and a new channel) to 1 (straight behind). The sound darkens
+  // with it, neither moving nor fading; a back end that can't darken it
+  // plays it as it is.
+  virtual void ChannelBehind(Channel, float /*amount: 0 .. 1*/) {}
   virtual void ChannelPlay(Channel, const Sound*) {}
   virtual int ChannelPlaying(Channel) { return 0; }
   virtual void StopChannel(Channel) {}

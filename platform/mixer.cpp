@@ -1,13 +1,14 @@
 // The mixer's inside. The game thread and the audio thread share one array of
 // per-channel atomics, and a bitmap of fresh starts, and nothing else:
 //
-//   game -> audio: pan, volume, the sound, the number of the latest start and
-//                  the number of the start that a stop cancelled;
+//   game -> audio: pan, volume, the behind cue's amount, the sound, the number
+//                  of the latest start and the number of the start that a
+//                  stop cancelled;
 //   audio -> game: the number of the latest start whose last sample was mixed.
 //
 // A start is published by storing its number with release after the sound;
 // the audio thread picks it up with acquire at the head of a block, so the
-// sound's samples and the pan and volume set before the start are seen. The
+// sound's samples and the placement set before the start are seen. The
 // free list and the record of plain plays belong to the game thread alone.
 #include "platform/mixer.h"
 
@@ -33,11 +34,17 @@ Gains PanLaw(float vol, float pan) {
 struct Shared {
   std::atomic<float> pan{0.0f};
   std::atomic<float> vol{1.0f};
+  std::atomic<float> behind{0.0f};
   std::atomic<const Sound*> snd{nullptr};
   std::atomic<uint32_t> start{0};  // number of the latest start; 0: never started
   std::atomic<uint32_t> stop{0};   // number of the start that the latest stop cancelled
   std::atomic<uint32_t> ended{0};  // audio thread: the start whose last sample was mixed
 };
+
+// The behind cue's amount for a sound: none for one without a dark copy.
+float Behind(const Shared& sh, const Sound& snd) {
+  return snd.dark.empty() ? 0.0f : sh.behind.load(std::memory_order_relaxed);
+}
 
 // A channel as the game holds it is its place in the array and the life of
 // that place, so that a stale stop or start, made for an earlier life of the
@@ -66,33 +73,82 @@ struct Voice {
   uint32_t start = 0;
   const Sound* snd = nullptr;
   std::size_t pos = 0;
-  Gains gain;  // applied at the end of the previous block
+  Gains gain;        // applied at the end of the previous block
+  float behind = 0;  // the behind cue's amount, likewise
   bool active = false;
 };
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
-// The hot loops: n frames added into the planar block, the gains running
-// from `from` by (dl, dr) a frame, so frame i gets from + d * (i + 1). The
-// frame index is an int, which converts to float in vector registers.
-void PaintMono(const int16_t* __restrict src, int n, Gains from, float dl, float dr,
-               float* __restrict l, float* __restrict r) {
+// The hot loop: n frames of a mono or stereo sound added into the planar
+// block, the gains running from `from` by (dl, dr) a frame, so frame i gets
+// from + d * (i + 1). The frame index is an int, which converts to float in
+// vector registers. With kBehind, each frame is first faded towards the dark
+// copy by the behind cue's amount, which runs from bFrom by db a frame in the
+// same way; without it, the dark copy is not read at all, so a sound ahead
+// costs and sounds exactly as it would with no cue.
+template <int kChannels, bool kBehind>
+[[gnu::always_inline]] inline void Paint(const int16_t* __restrict src, const int16_t* __restrict dark, int n,
+                                         Gains from, float dl, float dr, float bFrom, float db,
+                                         float* __restrict l, float* __restrict r) {
+  constexpr int kRight = kChannels - 1;
   for (int i = 0; i < n; ++i) {
     const float k = static_cast<float>(i + 1);
-    const float x = src[i] * kSampleScale;
-    l[i] += x * (from.l + dl * k);
-    r[i] += x * (from.r + dr * k);
+    float xl = src[kChannels * i] * kSampleScale;
+    float xr = src[kChannels * i + kRight] * kSampleScale;
+    if constexpr (kBehind) {
+      const float b = bFrom + db * k;
+      xl += b * (dark[kChannels * i] * kSampleScale - xl);
+      xr += b * (dark[kChannels * i + kRight] * kSampleScale - xr);
+    }
+    l[i] += xl * (from.l + dl * k);
+    r[i] += xr * (from.r + dr * k);
   }
 }
 
-void PaintStereo(const int16_t* __restrict src, int n, Gains from, float dl, float dr,
-                 float* __restrict l, float* __restrict r) {
-  for (int i = 0; i < n; ++i) {
-    const float k = static_cast<float>(i + 1);
-    l[i] += src[2 * i] * kSampleScale * (from.l + dl * k);
-    r[i] += src[2 * i + 1] * kSampleScale * (from.r + dr * k);
+template <int kChannels>
+[[gnu::always_inline]] inline void PaintSound(const int16_t* src, const int16_t* dark, int n, Gains from, float dl,
+                                              float dr, float bFrom, float db, float* l, float* r) {
+  if (bFrom == 0 && db == 0) {
+    Paint<kChannels, false>(src, dark, n, from, dl, dr, 0, 0, l, r);
+  } else {
+    Paint<kChannels, true>(src, dark, n, from, dl, dr, bFrom, db, l, r);
   }
 }
+
+// The loops for one kind of sound, as the processor runs them best. Where it
+// has AVX2 they run twice as wide, which pays for the behind cue's second
+// stream. AVX2 brings no fused multiply-add, so each frame takes the same
+// operations in the same order: every processor mixes the same samples. The
+// choice is made once, by the mixer, rather than by the loader's indirect
+// functions, which ThreadSanitizer can't run.
+using PaintFn = void (*)(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
+                         float db, float* l, float* r);
+
+template <int kChannels>
+void PaintNarrow(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
+                 float db, float* l, float* r) {
+  PaintSound<kChannels>(src, dark, n, from, dl, dr, bFrom, db, l, r);
+}
+
+#if defined(__x86_64__)
+template <int kChannels>
+[[gnu::target("avx2")]] void PaintWide(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr,
+                                       float bFrom, float db, float* l, float* r) {
+  PaintSound<kChannels>(src, dark, n, from, dl, dr, bFrom, db, l, r);
+}
+#endif
+
+// Indexed by the sound's samples a frame, less one.
+struct Painters {
+  PaintFn paint[2] = {PaintNarrow<1>, PaintNarrow<2>};
+  Painters() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) paint[0] = PaintWide<1>, paint[1] = PaintWide<2>;
+#endif
+  }
+};
 
 }  // namespace
 
@@ -120,6 +176,8 @@ struct Mixer::Impl {
 
   float left[kBlockFrames];
   float right[kBlockFrames];
+
+  const Painters painters;
 
   Impl() {
     for (int i = 0; i < kMaxChannels; ++i) ring[i] = i;
@@ -177,8 +235,9 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
     v.start = start;
     v.snd = sh.snd.load(std::memory_order_acquire);
     v.pos = 0;
-    // A new sound takes the channel's pan and volume from its first sample.
+    // A new sound takes the channel's placement from its first sample.
     v.gain = PanLaw(sh.vol.load(std::memory_order_relaxed), sh.pan.load(std::memory_order_relaxed));
+    v.behind = v.snd ? Behind(sh, *v.snd) : 0;
     // A sound stopped before its first block is never heard at all.
     v.active = v.snd != nullptr && stop != start;
     if (!v.snd) sh.ended.store(start, std::memory_order_release);
@@ -193,17 +252,20 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
   const Gains from = v.gain;
   const float dl = (to.l - from.l) / static_cast<float>(frames);
   const float dr = (to.r - from.r) / static_cast<float>(frames);
+  // A stopped sound fades out as dark as it was.
+  const float behind = stopping ? v.behind : Behind(sh, *v.snd);
+  const float db = (behind - v.behind) / static_cast<float>(frames);
 
   const Sound& s = *v.snd;
   const std::size_t total = s.Frames();
   const std::size_t n = std::min(frames, total - std::min(total, v.pos));
-  if (s.channels == 2) {
-    PaintStereo(s.samples.data() + 2 * v.pos, static_cast<int>(n), from, dl, dr, left, right);
-  } else {
-    PaintMono(s.samples.data() + v.pos, static_cast<int>(n), from, dl, dr, left, right);
-  }
+  const std::size_t width = s.channels == 2 ? 2 : 1;
+  const int16_t* dark = s.dark.empty() ? nullptr : s.dark.data() + width * v.pos;
+  painters.paint[width - 1](s.samples.data() + width * v.pos, dark, static_cast<int>(n), from, dl, dr, v.behind, db,
+                            left, right);
   v.pos += n;
   v.gain = to;
+  v.behind = behind;
 
   if (stopping) {
     v.active = false;
@@ -250,6 +312,7 @@ Channel Mixer::Alloc() {
   o.life = o.life + 1 < kLives ? o.life + 1 : 1;
   m.shared[p].pan.store(0.0f, std::memory_order_relaxed);
   m.shared[p].vol.store(1.0f, std::memory_order_relaxed);
+  m.shared[p].behind.store(0.0f, std::memory_order_relaxed);
   return Handle(p, o.life);
 }
 
@@ -259,6 +322,10 @@ void Mixer::SetPan(Channel c, float pan) {
 
 void Mixer::SetVolume(Channel c, float vol) {
   if (const int p = impl_->Owned(c); p >= 0) impl_->shared[p].vol.store(vol, std::memory_order_relaxed);
+}
+
+void Mixer::SetBehind(Channel c, float amount) {
+  if (const int p = impl_->Owned(c); p >= 0) impl_->shared[p].behind.store(amount, std::memory_order_relaxed);
 }
 
 void Mixer::Start(Channel c, const Sound* snd) {

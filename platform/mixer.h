@@ -25,13 +25,15 @@ class Mixer {
 
   // Game thread. The semantics are those of the channel operations of
   // Platform; a new pan is taken up from the next block, and a change of
-  // volume is ramped linearly across the next block.
+  // volume or of the behind cue's amount is ramped linearly across the next
+  // block.
   // kNoChannel when all kMaxChannels are taken. A channel names one
   // allocation: once stopped it answers to nothing, whatever is given its
   // place later, so a stale stop or start can't reach a newer sound.
   Channel Alloc();
   void SetPan(Channel c, float pan);
   void SetVolume(Channel c, float vol);
+  void SetBehind(Channel c, float amount);
   void Start(Channel c, const Sound* snd);
   int Playing(Channel c);
   void Stop(Channel c);

@@ -111,6 +111,8 @@ void MixerBackend::ChannelPan(Channel c, float pan) { out_->mixer.SetPan(c, pan)
 
 void MixerBackend::ChannelVolume(Channel c, float vol) { out_->mixer.SetVolume(c, vol); }
 
+void MixerBackend::ChannelBehind(Channel c, float amount) { out_->mixer.SetBehind(c, amount); }
+
 void MixerBackend::ChannelPlay(Channel c, const Sound* snd) {
   if (Live()) out_->mixer.Start(c, snd);
 }

@@ -49,6 +49,7 @@ class MixerBackend final : public AudioBackend {
   Channel AllocChannel() override;
   void ChannelPan(Channel c, float pan) override;
   void ChannelVolume(Channel c, float vol) override;
+  void ChannelBehind(Channel c, float amount) override;
   void ChannelPlay(Channel c, const Sound* snd) override;
   int ChannelPlaying(Channel c) override;
   void StopChannel(Channel c) override;

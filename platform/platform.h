@@ -27,9 +27,11 @@ struct Mode {
 // Key codes and mouse buttons as the game names them.
 inline constexpr int kKeyEscape = 27, kKeyW = 87, kKeyS = 83, kKeyA = 65, kKeyD = 68;
 // The keys of a player without a mouse: the arrows turn and walk, Space fires,
-// Enter (either of them) calls the target, and H, R and F ask for words.
+// Enter (either of them) calls the target, H, R and F ask for words,
+// and B switches the behind cue.
 inline constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 inline constexpr int kKeySpace = 32, kKeyEnter = 13, kKeyH = 72, kKeyR = 82, kKeyF = 70;
+inline constexpr int kKeyB = 66;
 inline constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3;
 
 // The periodic tick timer.
@@ -136,6 +138,7 @@ class Platform : public DisplayFace,
   Channel AllocChannel() { return Backend().AllocChannel(); }
   void ChannelPan(Channel c, float pan) { Backend().ChannelPan(c, pan); }
   void ChannelVolume(Channel c, float vol) { Backend().ChannelVolume(c, vol); }
+  void ChannelBehind(Channel c, float amount) { Backend().ChannelBehind(c, amount); }
   void ChannelPlay(Channel c, const Sound* snd) { Backend().ChannelPlay(c, snd); }
   int ChannelPlaying(Channel c) { return Backend().ChannelPlaying(c); }
   void StopChannel(Channel c) { Backend().StopChannel(c); }

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/dark_copy.h"
+
 namespace platform {
 namespace {
 
@@ -242,7 +244,9 @@ std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why) {
   if (!why) why = &reason;
   Bytes data;
   if (!ReadFile(path, &data, why)) return nullptr;
-  return DecodeOgg(data, rate, why);
+  std::unique_ptr<Sound> snd = DecodeOgg(data, rate, why);
+  if (snd) AddDarkCopy(*snd, rate);
+  return snd;
 }
 
 std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rate, std::string* why,

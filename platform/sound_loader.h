@@ -12,8 +12,8 @@
 namespace platform {
 
 // Mono stays mono and stereo stereo; a file with more channels keeps its front
-// left and front right. Null, with *why set, for a missing, unreadable or
-// non-Vorbis file.
+// left and front right. The sound comes with its dark copy for the behind cue.
+// Null, with *why set, for a missing, unreadable or non-Vorbis file.
 std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why);
 
 // The most memory a sound may take, as decoded and as brought to the mixer's

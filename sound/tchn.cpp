@@ -1,5 +1,6 @@
 #include "sound/tchn.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "figures/tplr.h"
@@ -24,8 +25,13 @@ int TChn::Adjust() {
   if (d == 0) d = 0.00001f;
   const float pan = static_cast<float>((double{s} * dx + double{n} * dy) / d);
   const float gain = static_cast<float>(std::exp(-d / e));
+  // How far behind: the part of the way to the source that points back,
+  // 0 abeam and 1 straight behind, so the cue grows smoothly as a sound
+  // comes round.
+  const float behind = static_cast<float>(std::max(0.0, (double{s} * dy - double{n} * dx) / d));
   game->pf.ChannelPan(c, pan);
   game->pf.ChannelVolume(c, static_cast<float>(double{gain} * v));
+  game->pf.ChannelBehind(c, game->cue ? behind : 0.0f);
   return 0;
 }
 

@@ -17,7 +17,8 @@ class TChn {
   virtual ~TChn() = default;
 
   // Sets the channel's pan and volume from the player's pose and the
-  // source's position, from scratch.
+  // source's position, from scratch, and the behind cue's amount while the
+  // player has the cue on.
   virtual int Adjust();
 
   platform::Channel c = platform::kNoChannel;

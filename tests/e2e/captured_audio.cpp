@@ -117,19 +117,28 @@ Clip ReadCapture(const std::filesystem::path& path, std::size_t from) {
   return c;
 }
 
-Clip DecodeSound(const std::filesystem::path& path) {
+namespace {
+
+Clip Decode(const std::filesystem::path& path, bool dark) {
   std::string why;
   const auto snd = platform::LoadOgg(path.c_str(), kRate, &why);
   Clip c;
   EXPECT_TRUE(snd) << "the test decodes " << path << " to know what it sounds like: " << why;
   if (!snd) return c;
+  const std::vector<int16_t>& samples = dark ? snd->dark : snd->samples;
   for (std::size_t i = 0; i < snd->Frames(); ++i) {
     const std::size_t at = i * static_cast<std::size_t>(snd->channels);
-    c.left.push_back(snd->samples[at] / 32768.0f);
-    c.right.push_back(snd->samples[at + static_cast<std::size_t>(snd->channels) - 1] / 32768.0f);
+    c.left.push_back(samples[at] / 32768.0f);
+    c.right.push_back(samples[at + static_cast<std::size_t>(snd->channels) - 1] / 32768.0f);
   }
   return c;
 }
+
+}  // namespace
+
+Clip DecodeSound(const std::filesystem::path& path) { return Decode(path, false); }
+
+Clip DecodeDarkCopy(const std::filesystem::path& path) { return Decode(path, true); }
 
 SoundSearch::SoundSearch(const Clip& out, const Clip& sound, std::size_t from, std::size_t to) {
   if (!out.dropouts_unheard) {

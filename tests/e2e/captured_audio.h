@@ -34,6 +34,8 @@ Clip ReadCapture(const std::filesystem::path& path, std::size_t from = 0);
 // A sound file decoded by the game's own loader, so the sound heard is matched
 // against exactly what the mixer was given. Fails the test if it can't load.
 Clip DecodeSound(const std::filesystem::path& path);
+// The same sound as the behind cue darkens it straight behind the listener.
+Clip DecodeDarkCopy(const std::filesystem::path& path);
 
 // One place where a sound plays: its first frame and its gain on each side,
 // the least-squares scale of the sound that best explains the output there.

@@ -20,6 +20,10 @@ class TargetCalls {
   explicit TargetCalls(Scene& s, std::string key = "")
       : s_(s), key_(std::move(key)), call_(DecodeSound(Scene::OriginalSfx("lck"))) {}
 
+  // What the calls are heard as from now on: the call as a way of playing
+  // changes it (the behind cue darkens it).
+  void HearAs(Clip call) { call_ = std::move(call); }
+
   // A right click (or the key) and the call that it makes, as heard. Spaced so that the
   // game takes every click: a call is refused within 1000 ms of the last.
   Match Call();

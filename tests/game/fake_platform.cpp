@@ -162,6 +162,10 @@ void FakePlatform::ChannelVolume(platform::Channel c, float vol) {
   ch.placements.emplace_back(ch.pan, vol);
 }
 
+void FakePlatform::ChannelBehind(platform::Channel c, float amount) {
+  if (chans.at(c).stops == 0) chans[c].behind = amount;
+}
+
 void FakePlatform::ChannelPlay(platform::Channel c, const platform::Sound* snd) {
   FakeChannel& ch = chans.at(c);
   ch.snd = snd;

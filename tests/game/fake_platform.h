@@ -22,6 +22,7 @@ struct ProcessEnded {
 struct FakeChannel {
   float pan = 0;
   float vol = 1;
+  float behind = 0;  // the behind cue's amount
   const platform::Sound* snd = nullptr;  // what ChannelPlay started
   bool started = false;
   int startedAt = 0;  // clock at the start
@@ -91,6 +92,7 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   platform::Channel AllocChannel() override;
   void ChannelPan(platform::Channel c, float pan) override;
   void ChannelVolume(platform::Channel c, float vol) override;
+  void ChannelBehind(platform::Channel c, float amount) override;
   void ChannelPlay(platform::Channel c, const platform::Sound* snd) override;
   int ChannelPlaying(platform::Channel c) override;
   void StopChannel(platform::Channel c) override;

@@ -13,8 +13,9 @@ namespace {
 
 TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
   Mixer mixer;
-  const std::vector<Sound> sounds = {ConstantMono(300), ConstantMono(1000), ConstantStereo(2000, kHalf, -kHalf),
-                                     ConstantMono(kBlockFrames)};
+  std::vector<Sound> sounds = {ConstantMono(300), ConstantMono(1000), ConstantStereo(2000, kHalf, -kHalf),
+                               ConstantMono(kBlockFrames)};
+  sounds[1].dark.assign(sounds[1].samples.size(), -kHalf);  // one the behind cue darkens
   std::size_t longest = 0;
   for (const Sound& s : sounds) longest = std::max(longest, s.Frames());
 
@@ -53,7 +54,10 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
     const std::size_t k = rng() % held.size();
     Held& h = held[k];
     switch (op) {
-      case 1: mixer.SetPan(h.c, unit(rng) * 2 - 1); break;
+      case 1:
+        mixer.SetPan(h.c, unit(rng) * 2 - 1);
+        mixer.SetBehind(h.c, unit(rng));
+        break;
       case 2: mixer.SetVolume(h.c, unit(rng)); break;
       case 3:
         mixer.Start(h.c, &sounds[rng() % sounds.size()]);

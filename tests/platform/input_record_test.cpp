@@ -68,7 +68,8 @@ TEST_F(InputRecordTest, KeysAreReadByTheirPlaceOnTheKeyboard) {
                         {SDL_SCANCODE_KP_ENTER, kKeyEnter},  // the keypad's Enter is Enter
                         {SDL_SCANCODE_H, kKeyH},
                         {SDL_SCANCODE_R, kKeyR},
-                        {SDL_SCANCODE_F, kKeyF}};
+                        {SDL_SCANCODE_F, kKeyF},
+                        {SDL_SCANCODE_B, kKeyB}};
   for (const Case& c : cases) {
     in.Handle(Key(SDL_KEYDOWN, c.sc));
     EXPECT_EQ(in.KeyDown(c.code), 1) << "scancode " << c.sc << " is held as key " << c.code;

@@ -37,12 +37,11 @@ void Fft(std::vector<std::complex<double>>& x) {
   }
 }
 
-}  // namespace
-
-Envelope SpectralEnvelope(const std::vector<int16_t>& samples, int rate) {
+// Energy per frequency bin, bin k at k * rate / kFrame Hz, summed over
+// half-overlapping Hann windowed frames; the last one padded with silence, so
+// even a click shorter than a frame is measured.
+std::vector<double> PowerSpectrum(const std::vector<int16_t>& samples) {
   std::vector<double> power(kFrame / 2, 0.0);
-  // Half-overlapping frames; the last one padded with silence, so even a
-  // click shorter than a frame is measured.
   for (std::size_t start = 0; start < samples.size(); start += kFrame / 2) {
     std::vector<std::complex<double>> x(kFrame);
     for (std::size_t i = 0; i < kFrame && start + i < samples.size(); ++i) {
@@ -52,6 +51,13 @@ Envelope SpectralEnvelope(const std::vector<int16_t>& samples, int rate) {
     Fft(x);
     for (std::size_t k = 0; k < kFrame / 2; ++k) power[k] += std::norm(x[k]);
   }
+  return power;
+}
+
+}  // namespace
+
+Envelope SpectralEnvelope(const std::vector<int16_t>& samples, int rate) {
+  const std::vector<double> power = PowerSpectrum(samples);
   Envelope bands{};
   for (std::size_t k = 1; k < kFrame / 2; ++k) {
     const double hz = static_cast<double>(k) * rate / kFrame;
@@ -69,6 +75,16 @@ double Distance(const Envelope& a, const Envelope& b) {
   double sum = 0;
   for (int i = 0; i < kBands; ++i) sum += (a[i] - b[i]) * (a[i] - b[i]);
   return std::sqrt(sum / kBands);
+}
+
+double SpectralCentroid(const std::vector<int16_t>& samples, int rate) {
+  const std::vector<double> power = PowerSpectrum(samples);
+  double weighted = 0, total = 0;
+  for (std::size_t k = 1; k < power.size(); ++k) {
+    weighted += power[k] * static_cast<double>(k) * rate / kFrame;
+    total += power[k];
+  }
+  return total > 0 ? weighted / total : 0;
 }
 
 double ActiveLevelDb(const std::vector<int16_t>& samples, int rate) {

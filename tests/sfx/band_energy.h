@@ -19,6 +19,10 @@ Envelope SpectralEnvelope(const std::vector<int16_t>& samples, int rate);
 // RMS difference between two envelopes, in dB.
 double Distance(const Envelope& a, const Envelope& b);
 
+// The power-weighted mean frequency in Hz, above 0 Hz: where the sound's
+// energy sits, which falls as the sound is darkened.
+double SpectralCentroid(const std::vector<int16_t>& samples, int rate);
+
 // RMS in dBFS over the 10 ms frames within 20 dB of the loudest one.
 double ActiveLevelDb(const std::vector<int16_t>& samples, int rate);
 

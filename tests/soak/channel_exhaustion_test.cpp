@@ -24,6 +24,7 @@ class MixerPlatform : public FakePlatform {
   platform::Channel AllocChannel() override { return mixer.Alloc(); }
   void ChannelPan(platform::Channel c, float pan) override { mixer.SetPan(c, pan); }
   void ChannelVolume(platform::Channel c, float vol) override { mixer.SetVolume(c, vol); }
+  void ChannelBehind(platform::Channel c, float amount) override { mixer.SetBehind(c, amount); }
   void ChannelPlay(platform::Channel c, const platform::Sound* snd) override { mixer.Start(c, snd); }
   int ChannelPlaying(platform::Channel c) override { return mixer.Playing(c); }
   void StopChannel(platform::Channel c) override { mixer.Stop(c); }
