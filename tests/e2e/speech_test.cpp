@@ -53,17 +53,23 @@ TEST(Speech, EachSpeakingKeyIsAnsweredInWords) {
   s.Key("r");
   speech.AwaitSaid(3);
   s.Key("f");
-  const std::vector<std::string> said = speech.AwaitSaid(4);
+  speech.AwaitSaid(4);
+  s.Key("b");
+  speech.AwaitSaid(5);
+  s.Key("b");
+  const std::vector<std::string> said = speech.AwaitSaid(6);
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game; stderr: " << s.Stderr();
 
-  ASSERT_EQ(said.size(), 4u) << "one message for each key, and nothing else said";
-  for (const char* key : {"Arrows", "Space", "Enter", "R ", "F ", "Escape"}) {
+  ASSERT_EQ(said.size(), 6u) << "one message for each key, and nothing else said";
+  for (const char* key : {"Arrows", "Space", "Enter", "R ", "F ", "B ", "Escape"}) {
     EXPECT_NE(said[0].find(key), std::string::npos) << "H names the control " << key << ": " << said[0];
   }
   EXPECT_EQ(said[1], "7 shots, 3 lives") << "R at the start";
   EXPECT_EQ(said[2], "6 shots, 3 lives") << "R after Space fired once";
   EXPECT_EQ(said[3], "north, 0") << "F before any turn: the start is north";
+  EXPECT_EQ(said[4], "behind cue on") << "B switches the cue on from its start, off";
+  EXPECT_EQ(said[5], "behind cue off") << "B again switches it off";
   EXPECT_TRUE(s.StderrLines("earshot: no speech").empty()) << "the server was there";
 }
 
