@@ -120,8 +120,8 @@ template <int kChannels>
 // has AVX2 they run twice as wide, which pays for the behind cue's second
 // stream. AVX2 brings no fused multiply-add, so each frame takes the same
 // operations in the same order: every processor mixes the same samples. The
-// choice is made once, by the mixer, rather than by the loader's indirect
-// functions, which ThreadSanitizer can't run.
+// choice is made once, by the mixer, rather than by the dynamic loader's
+// indirect functions, which ThreadSanitizer can't run.
 using PaintFn = void (*)(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
                          float db, float* l, float* r);
 

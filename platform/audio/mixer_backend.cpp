@@ -68,11 +68,11 @@ struct MixerBackend::Output {
 
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::unique_ptr<OutputDevice> out, std::string* why,
                                                  Millis retry) {
-  auto o = std::make_unique<Output>();
-  o->device = std::move(out);
-  o->retry = retry;
-  if (!o->device->Open(&o->mixer, why)) return nullptr;
-  return std::unique_ptr<MixerBackend>(new MixerBackend(std::move(o)));
+  auto output = std::make_unique<Output>();
+  output->device = std::move(out);
+  output->retry = retry;
+  if (!output->device->Open(&output->mixer, why)) return nullptr;
+  return std::unique_ptr<MixerBackend>(new MixerBackend(std::move(output)));
 }
 
 MixerBackend::MixerBackend(std::unique_ptr<Output> out) : out_(std::move(out)) {}
@@ -88,11 +88,11 @@ MixerBackend::~MixerBackend() {
 }
 
 bool MixerBackend::Live() {
-  Output& o = *out_;
-  if (o.state.load(std::memory_order_acquire) != kPlaying) return false;
-  if (!o.device->Lost()) return true;
-  o.state.store(kAway, std::memory_order_release);
-  std::thread([&o] { o.Reopen(); }).detach();
+  Output& output = *out_;
+  if (output.state.load(std::memory_order_acquire) != kPlaying) return false;
+  if (!output.device->Lost()) return true;
+  output.state.store(kAway, std::memory_order_release);
+  std::thread([&output] { output.Reopen(); }).detach();
   return false;
 }
 

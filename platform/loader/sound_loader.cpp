@@ -235,8 +235,8 @@ std::size_t MaxSourceFrames(std::size_t max_bytes, int channels, int from, int t
 
 int16_t SampleFromFloat(float x) {
   if (std::isnan(x)) return 0;
-  const float s = std::nearbyint(x * 32768.0f);
-  return static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+  const float scaled = std::nearbyint(x * 32768.0f);
+  return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
 std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why) {

@@ -53,18 +53,18 @@ void LaunchNotice::Take() {
 }
 
 void LaunchNotice::Claim(SDL_Window* window) const {
-  const X11Window x = X11Of(window);
-  if (id_.empty() || x.display == nullptr) return;
-  XChangeProperty(x.display, x.window, XInternAtom(x.display, "_NET_STARTUP_ID", False),
-                  XInternAtom(x.display, "UTF8_STRING", False), 8, PropModeReplace,
+  const X11Window x11 = X11Of(window);
+  if (id_.empty() || x11.display == nullptr) return;
+  XChangeProperty(x11.display, x11.window, XInternAtom(x11.display, "_NET_STARTUP_ID", False),
+                  XInternAtom(x11.display, "UTF8_STRING", False), 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(id_.data()), static_cast<int>(id_.size()));
-  XFlush(x.display);
+  XFlush(x11.display);
 }
 
 void LaunchNotice::Complete(SDL_Window* window) {
-  const X11Window x = X11Of(window);
-  if (id_.empty() || x.display == nullptr) return;
-  Broadcast(x.display, "remove: ID=" + Quoted(id_));
+  const X11Window x11 = X11Of(window);
+  if (id_.empty() || x11.display == nullptr) return;
+  Broadcast(x11.display, "remove: ID=" + Quoted(id_));
   id_.clear();
 }
 

@@ -67,8 +67,11 @@ void RaiseThisThread() {
   rlimit limit{};
   getrlimit(RLIMIT_RTPRIO, &limit);
   sched_param param{};
-  param.sched_priority = static_cast<int>(limit.rlim_cur > 0 && limit.rlim_cur < kPriority ? limit.rlim_cur : kPriority);
-  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+  const rlim_t priority = limit.rlim_cur > 0 && limit.rlim_cur < kPriority ? limit.rlim_cur : kPriority;
+  param.sched_priority = static_cast<int>(priority);
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) {
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+  }
 }
 
 // The device's buffer. Through a sound server 1024 frames lose no more blocks
@@ -190,7 +193,7 @@ std::unique_ptr<AudioBackend> OpenSdl(const char* driver, std::string* why) {
 std::unique_ptr<AudioBackend> OpenNative(std::string* why) {
   *why = "no PipeWire or PulseAudio driver";
   for (const char* driver : NativeDrivers()) {
-    if (auto b = OpenSdl(driver, why)) return b;
+    if (auto backend = OpenSdl(driver, why)) return backend;
   }
   return nullptr;
 }
@@ -221,10 +224,10 @@ void RegisterSdlBackends(BackendRegistry& registry) {
   registry.Add({"Mixer", [] { return true; },
                 [](std::string* why) {
                   std::string standardWhy;
-                  if (auto b = OpenSdl(nullptr, &standardWhy)) return b;
-                  auto b = OpenNative(why);
-                  if (!b) *why = standardWhy + "; " + *why;
-                  return b;
+                  if (auto backend = OpenSdl(nullptr, &standardWhy)) return backend;
+                  auto backend = OpenNative(why);
+                  if (!backend) *why = standardWhy + "; " + *why;
+                  return backend;
                 }});
 }
 

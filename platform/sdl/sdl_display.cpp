@@ -19,9 +19,9 @@ std::string HeadlessReason(const char* driver) {
 
 std::vector<Mode> UsableModes(const std::vector<Mode>& reported) {
   std::vector<Mode> usable;
-  for (const Mode& m : reported) {
+  for (const Mode& mode : reported) {
     if (usable.size() == kMaxModes) break;
-    if (m.bpp >= 16) usable.push_back(m);
+    if (mode.bpp >= 16) usable.push_back(mode);
   }
   return usable;
 }
@@ -56,11 +56,11 @@ bool SdlDisplay::Start(std::string* why) {
 
 std::vector<Mode> SdlDisplay::Modes() const {
   std::vector<Mode> reported;
-  const int n = SDL_GetNumDisplayModes(0);
-  for (int i = 0; i < n; ++i) {
-    SDL_DisplayMode dm;
-    if (SDL_GetDisplayMode(0, i, &dm) == 0) {
-      reported.push_back({dm.w, dm.h, static_cast<int>(SDL_BITSPERPIXEL(dm.format)), dm.refresh_rate});
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) {
+      reported.push_back({mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate});
     }
   }
   return UsableModes(reported);
@@ -74,8 +74,8 @@ bool SdlDisplay::Open(int w, int h, int bpp, int hz, std::string* why) {
   want.refresh_rate = hz;
   // SDL takes the nearest rate without a word; a display that doesn't offer
   // this one at this size gets its own rate instead (0).
-  SDL_DisplayMode near;
-  if (!SDL_GetClosestDisplayMode(0, &want, &near) || near.refresh_rate != hz) want.refresh_rate = 0;
+  SDL_DisplayMode nearest;
+  if (!SDL_GetClosestDisplayMode(0, &want, &nearest) || nearest.refresh_rate != hz) want.refresh_rate = 0;
 
   Close();
   // Hidden until its mode is set, so the screen switches once.

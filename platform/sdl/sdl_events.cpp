@@ -8,10 +8,10 @@ namespace platform {
 
 void SdlEvents::Watch(const SDL_Event& ev) {
   if (watching_ || ev.type != SDL_WINDOWEVENT) return;
-  const X11Window x = X11Of(SDL_GetWindowFromID(ev.window.windowID));
-  if (x.display == nullptr) return;
-  display_ = x.display;
-  fd_ = ConnectionNumber(x.display);
+  const X11Window x11 = X11Of(SDL_GetWindowFromID(ev.window.windowID));
+  if (x11.display == nullptr) return;
+  display_ = x11.display;
+  fd_ = ConnectionNumber(x11.display);
   watching_ = true;
 }
 
@@ -21,8 +21,8 @@ bool SdlEvents::MayBePending() {
   // server has sent since: no system call for the first two.
   if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
   if (XQLength(static_cast<Display*>(display_)) > 0) return true;
-  pollfd p = {fd_, POLLIN, 0};
-  return poll(&p, 1, 0) != 0;
+  pollfd connection = {fd_, POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
 }
 
 bool SdlEvents::PumpAll() {

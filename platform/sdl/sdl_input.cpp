@@ -56,23 +56,23 @@ void InputRecord::Handle(const SDL_Event& ev) {
   switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const int k = KeyCode(ev.key.keysym.scancode);
-      if (k == 0) return;
+      const int key = KeyCode(ev.key.keysym.scancode);
+      if (key == 0) return;
       if (ev.type == SDL_KEYDOWN) {
-        Press(&keys_[k], ev.key.repeat != 0);
+        Press(&keys_[key], ev.key.repeat != 0);
       } else {
-        keys_[k].held = false;
+        keys_[key].held = false;
       }
       return;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const int b = ButtonNumber(ev.button.button);
-      if (b == 0) return;
+      const int button = ButtonNumber(ev.button.button);
+      if (button == 0) return;
       if (ev.type == SDL_MOUSEBUTTONDOWN) {
-        Press(&buttons_[b], false);
+        Press(&buttons_[button], false);
       } else {
-        buttons_[b].held = false;
+        buttons_[button].held = false;
       }
       return;
     }
@@ -123,16 +123,16 @@ int InputRecord::KeyDown(int key) const { return Known(keys_, key) && keys_[key]
 
 int InputRecord::KeyHits(int key) {
   if (!Known(keys_, key)) return 0;
-  const int n = keys_[key].hits;
+  const int hits = keys_[key].hits;
   keys_[key].hits = 0;
-  return n;
+  return hits;
 }
 
 int InputRecord::MouseHits(int button) {
   if (!Known(buttons_, button)) return 0;
-  const int n = buttons_[button].hits;
+  const int hits = buttons_[button].hits;
   buttons_[button].hits = 0;
-  return n;
+  return hits;
 }
 
 void InputRecord::DeviceMotion(double dx) {

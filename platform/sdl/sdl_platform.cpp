@@ -57,10 +57,10 @@ namespace {
 
 // The process ends where it stands: the audio thread reads the mixer and the
 // sounds, so it stops before anything else goes.
-[[noreturn]] void EndProcess(SdlServices& s, int status) {
+[[noreturn]] void EndProcess(SdlServices& services, int status) {
   MarkEnding();
-  s.registry.MakeCurrent("Null");
-  s.display.Close();
+  services.registry.MakeCurrent("Null");
+  services.display.Close();
   SDL_Quit();
   std::fflush(stdout);
   std::fflush(stderr);
@@ -68,19 +68,19 @@ namespace {
   std::_Exit(status);
 }
 
-void CheckSignals(SdlServices& s) {
-  if (const int sig = PendingEndSignal()) EndProcess(s, 128 + sig);
+void CheckSignals(SdlServices& services) {
+  if (const int sig = PendingEndSignal()) EndProcess(services, 128 + sig);
 }
 
-void Pump(SdlServices& s) {
-  CheckSignals(s);
-  s.events.Pump();
-  CheckSignals(s);
+void Pump(SdlServices& services) {
+  CheckSignals(services);
+  services.events.Pump();
+  CheckSignals(services);
 }
 
-[[noreturn]] void NoDisplay(SdlServices& s, const std::string& why) {
+[[noreturn]] void NoDisplay(SdlServices& services, const std::string& why) {
   std::fprintf(stderr, "earshot: no display: %s\n", why.c_str());
-  EndProcess(s, 1);
+  EndProcess(services, 1);
 }
 
 }  // namespace
@@ -92,100 +92,100 @@ SdlPlatform::SdlPlatform() {
   // SDL would turn Ctrl+C into a close request, which the game ignores.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallEndSignals();
-  s_ = std::make_unique<SdlServices>();
-  if (!s_->display.Start(&why)) NoDisplay(*s_, why);
-  s_->modes = s_->display.Modes();
+  services_ = std::make_unique<SdlServices>();
+  if (!services_->display.Start(&why)) NoDisplay(*services_, why);
+  services_->modes = services_->display.Modes();
 }
 
 SdlPlatform::~SdlPlatform() = default;
 
-int SdlPlatform::ModeCount() { return static_cast<int>(s_->modes.size()); }
+int SdlPlatform::ModeCount() { return static_cast<int>(services_->modes.size()); }
 
 Mode SdlPlatform::GetMode(int i) {
-  return i >= 0 && i < ModeCount() ? s_->modes[static_cast<std::size_t>(i)] : Mode{};
+  return i >= 0 && i < ModeCount() ? services_->modes[static_cast<std::size_t>(i)] : Mode{};
 }
 
 void SdlPlatform::OpenDisplay(int w, int h, int bpp, int hz, int /*flags*/) {
   std::string why;
-  if (!s_->display.Open(w, h, bpp, hz, &why)) NoDisplay(*s_, why);
-  s_->device_motion.Start(s_->display.Window());
+  if (!services_->display.Open(w, h, bpp, hz, &why)) NoDisplay(*services_, why);
+  services_->device_motion.Start(services_->display.Window());
   MoveCursor(w / 2, h / 2);
 }
 
-void SdlPlatform::HideCursor() { s_->display.HideCursor(); }
+void SdlPlatform::HideCursor() { services_->display.HideCursor(); }
 
 void SdlPlatform::MoveCursor(int x, int y) {
   // Motion already queued belongs to before the jump; taken up after it, it
   // would count the way back from the centre as a turn.
-  Pump(*s_);
+  Pump(*services_);
   // Away, the pointer is left where it is, and no jump is there to take up.
-  if (s_->input.IsAt(x, y) || s_->display.Warp(x, y)) s_->input.Recentre(x, y);
+  if (services_->input.IsAt(x, y) || services_->display.Warp(x, y)) services_->input.Recentre(x, y);
 }
 
 int SdlPlatform::KeyDown(int key) {
-  Pump(*s_);
-  return s_->input.KeyDown(key);
+  Pump(*services_);
+  return services_->input.KeyDown(key);
 }
 
 int SdlPlatform::KeyHits(int key) {
-  Pump(*s_);
-  return s_->input.KeyHits(key);
+  Pump(*services_);
+  return services_->input.KeyHits(key);
 }
 
 int SdlPlatform::MouseHits(int button) {
-  Pump(*s_);
-  return s_->input.MouseHits(button);
+  Pump(*services_);
+  return services_->input.MouseHits(button);
 }
 
 int SdlPlatform::MouseXSpeed() {
-  Pump(*s_);
-  return s_->input.MouseXSpeed();
+  Pump(*services_);
+  return services_->input.MouseXSpeed();
 }
 
 Timer* SdlPlatform::CreateTimer(int hz) {
-  SdlServices& s = *s_;
-  s.timers.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [&s](TickTimer::Nanos left) {
-    CheckSignals(s);
-    s.events.PumpNowAndThen();
-    if (left > TickTimer::Nanos::zero()) s.events.Wait(left);
-    CheckSignals(s);
+  SdlServices& services = *services_;
+  services.timers.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [&services](TickTimer::Nanos left) {
+    CheckSignals(services);
+    services.events.PumpNowAndThen();
+    if (left > TickTimer::Nanos::zero()) services.events.Wait(left);
+    CheckSignals(services);
   }));
-  return s.timers.back().get();
+  return services.timers.back().get();
 }
 
-int SdlPlatform::Millisecs() { return s_->clock.Millisecs(); }
+int SdlPlatform::Millisecs() { return services_->clock.Millisecs(); }
 
 void SdlPlatform::Delay(int ms) {
   // In slices, so Ctrl+C ends even the seven-second pause at once.
   const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms > 0 ? ms : 0);
   for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-    CheckSignals(*s_);
+    CheckSignals(*services_);
     SDL_Delay(static_cast<Uint32>(end - now < 10 ? end - now : 10));
   }
-  CheckSignals(*s_);
+  CheckSignals(*services_);
 }
 
-void SdlPlatform::End(int status) { EndProcess(*s_, status); }
+void SdlPlatform::End(int status) { EndProcess(*services_, status); }
 
-bool SdlPlatform::BackendExists(const char* name) { return s_->registry.Exists(name); }
+bool SdlPlatform::BackendExists(const char* name) { return services_->registry.Exists(name); }
 
-void SdlPlatform::SetBackend(const char* name) { s_->registry.MakeCurrent(name); }
+void SdlPlatform::SetBackend(const char* name) { services_->registry.MakeCurrent(name); }
 
 const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
   // The window is up while the bank loads: Ctrl+C must not wait for it.
-  CheckSignals(*s_);
+  CheckSignals(*services_);
   std::string why;
   std::unique_ptr<Sound> snd = LoadOgg(path, kMixRate, &why);
   if (!snd) {
     std::fprintf(stderr, "earshot: cannot load %s: %s\n", path, why.c_str());
     return nullptr;
   }
-  s_->sounds.push_back(std::move(snd));
-  return s_->sounds.back().get();
+  services_->sounds.push_back(std::move(snd));
+  return services_->sounds.back().get();
 }
 
-AudioBackend& SdlPlatform::Backend() { return s_->registry.Current(); }
+AudioBackend& SdlPlatform::Backend() { return services_->registry.Current(); }
 
-void SdlPlatform::Say(const char* words) { s_->speech.Say(words); }
+void SdlPlatform::Say(const char* words) { services_->speech.Say(words); }
 
 }  // namespace platform

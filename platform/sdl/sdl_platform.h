@@ -2,7 +2,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "platform/platform.h"
 
@@ -42,7 +41,7 @@ class SdlPlatform : public Platform {
   void Say(const char* words) override;
 
  private:
-  std::unique_ptr<SdlServices> s_;
+  std::unique_ptr<SdlServices> services_;
 };
 
 }  // namespace platform

@@ -39,10 +39,10 @@ void WaitForSdlEvent(TickTimer::Nanos left, const std::function<void(const SDL_E
 
 bool WaitReadable(int fd, TickTimer::Nanos left) {
   if (left < TickTimer::Nanos::zero()) left = TickTimer::Nanos::zero();
-  const auto s = std::chrono::duration_cast<std::chrono::seconds>(left);
-  const timespec ts = {static_cast<time_t>(s.count()), static_cast<long>((left - s).count())};
-  pollfd p = {fd, POLLIN, 0};
-  return ppoll(&p, 1, &ts, nullptr) > 0;
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const timespec timeout = {static_cast<time_t>(seconds.count()), static_cast<long>((left - seconds).count())};
+  pollfd readable = {fd, POLLIN, 0};
+  return ppoll(&readable, 1, &timeout, nullptr) > 0;
 }
 
 }  // namespace platform

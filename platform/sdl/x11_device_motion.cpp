@@ -33,11 +33,11 @@ bool SelectRawMotion(Display* display) {
 // by the pointer's place.
 std::vector<int> RelativeDevices(Display* display) {
   std::vector<int> found;
-  int n = 0;
-  XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &n);
-  for (int i = 0; i < n; ++i) {
-    for (int c = 0; c < devices[i].num_classes; ++c) {
-      const XIAnyClassInfo* any = devices[i].classes[c];
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+  for (int i = 0; i < count; ++i) {
+    for (int class_index = 0; class_index < devices[i].num_classes; ++class_index) {
+      const XIAnyClassInfo* any = devices[i].classes[class_index];
       if (any->type != XIValuatorClass) continue;
       const auto* axis = reinterpret_cast<const XIValuatorClassInfo*>(any);
       if (axis->number == 0 && axis->mode == XIModeRelative) found.push_back(devices[i].deviceid);
@@ -50,14 +50,14 @@ std::vector<int> RelativeDevices(Display* display) {
 }  // namespace
 
 void X11DeviceMotion::Start(SDL_Window* window) {
-  const X11Window x = X11Of(window);
-  if (x.display == nullptr) return;
+  const X11Window x11 = X11Of(window);
+  if (x11.display == nullptr) return;
   int event = 0, error = 0, major = kMajor, minor = kMinor;
-  if (!XQueryExtension(x.display, "XInputExtension", &opcode_, &event, &error)) return;
-  if (XIQueryVersion(x.display, &major, &minor) != Success) return;
-  relative_ = RelativeDevices(x.display);
+  if (!XQueryExtension(x11.display, "XInputExtension", &opcode_, &event, &error)) return;
+  if (XIQueryVersion(x11.display, &major, &minor) != Success) return;
+  relative_ = RelativeDevices(x11.display);
   const Uint32 type = SDL_RegisterEvents(1);
-  if (relative_.empty() || type == static_cast<Uint32>(-1) || !SelectRawMotion(x.display)) return;
+  if (relative_.empty() || type == static_cast<Uint32>(-1) || !SelectRawMotion(x11.display)) return;
   event_type_ = type;
   // SDL hands the server's events on only as window-system messages, and the
   // raw event's data lives only while SDL posts its message: the filter reads

@@ -1,5 +1,6 @@
 // The X11 side of an SDL window, for the little that SDL leaves out on X11:
-// watching the connection, and the launch's startup notification.
+// watching the connection, the launch's startup notification and the pointing
+// device's own motion.
 #pragma once
 
 #include <SDL.h>

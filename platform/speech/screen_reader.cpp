@@ -125,12 +125,12 @@ bool OrcaOnBus(const char* address) {
   }
   for (dbus_message_iter_recurse(&it, &name); dbus_message_iter_get_arg_type(&name) == DBUS_TYPE_STRING;
        dbus_message_iter_next(&name)) {
-    const char* n = nullptr;
-    dbus_message_iter_get_basic(&name, &n);
-    if (n[0] != ':') continue;  // each connection once, by its unique name
+    const char* bus_name = nullptr;
+    dbus_message_iter_get_basic(&name, &bus_name);
+    if (bus_name[0] != ':') continue;  // each connection once, by its unique name
     dbus_uint32_t pid = 0;
     const Message owner =
-        a11y.Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID", {n});
+        a11y.Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID", {bus_name});
     if (FirstArg(owner, DBUS_TYPE_UINT32, &pid) && ProgramOf(pid) == "orca") return true;
   }
   return false;

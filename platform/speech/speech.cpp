@@ -16,7 +16,7 @@ namespace platform {
 // Held by the service and by its thread, so that the thread may outlive the
 // service while it waits on the server.
 struct Speech::Shared {
-  std::mutex m;  // held only to hand a request over, never over I/O
+  std::mutex mutex;  // held only to hand a request over, never over I/O
   std::condition_variable wake;
   std::string words;  // the latest request not yet taken up
   bool has_words = false;
@@ -34,51 +34,51 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() {
-    if (c_ != nullptr) spd_close(c_);
+    if (connection_ != nullptr) spd_close(connection_);
   }
 
   void Speak(const std::string& words) {
     if (!Open()) return;
     // Only this connection's messages: the screen reader's speech is not ours
     // to cut.
-    spd_cancel(c_);
-    if (spd_say(c_, SPD_MESSAGE, words.c_str()) < 0) {
+    spd_cancel(connection_);
+    if (spd_say(connection_, SPD_MESSAGE, words.c_str()) < 0) {
       // The server went away; the next request opens a new connection.
-      spd_close(c_);
-      c_ = nullptr;
+      spd_close(connection_);
+      connection_ = nullptr;
     }
   }
 
  private:
   bool Open() {
-    if (c_ != nullptr) return true;
+    if (connection_ != nullptr) return true;
     char* why = nullptr;
     // The address is the desktop's own, or SPEECHD_ADDRESS where it is set;
     // the server is started where the desktop has none running.
-    c_ = spd_open2("earshot", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
-    if (c_ == nullptr && !told_) {
+    connection_ = spd_open2("earshot", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
+    if (connection_ == nullptr && !told_) {
       std::fprintf(stderr, "earshot: no speech: %s\n", why != nullptr ? why : "speech-dispatcher can't be reached");
       told_ = true;
     }
     std::free(why);
-    return c_ != nullptr;
+    return connection_ != nullptr;
   }
 
-  SPDConnection* c_ = nullptr;
+  SPDConnection* connection_ = nullptr;
   bool told_ = false;  // the missing server has been reported
 };
 
-void Serve(const std::shared_ptr<Speech::Shared>& s) {
+void Serve(const std::shared_ptr<Speech::Shared>& shared) {
   Connection speech;
-  std::unique_lock lock(s->m);
+  std::unique_lock lock(shared->mutex);
   for (;;) {
-    s->wake.wait(lock, [&] { return s->ending || s->has_words || s->focused; });
-    if (s->ending) return;
+    shared->wake.wait(lock, [&] { return shared->ending || shared->has_words || shared->focused; });
+    if (shared->ending) return;
     std::string words;
-    words.swap(s->words);
-    const bool has_words = s->has_words;
-    const bool focused = s->focused;
-    s->has_words = s->focused = false;
+    words.swap(shared->words);
+    const bool has_words = shared->has_words;
+    const bool focused = shared->focused;
+    shared->has_words = shared->focused = false;
     lock.unlock();
     if (focused && ScreenReaderRuns()) speech.Speak(kAppName);
     if (has_words) speech.Speak(words);
@@ -89,12 +89,12 @@ void Serve(const std::shared_ptr<Speech::Shared>& s) {
 }  // namespace
 
 Speech::Speech() : shared_(std::make_shared<Shared>()) {
-  std::thread([s = shared_] { Serve(s); }).detach();
+  std::thread([shared = shared_] { Serve(shared); }).detach();
 }
 
 Speech::~Speech() {
   {
-    std::lock_guard lock(shared_->m);
+    std::lock_guard lock(shared_->mutex);
     shared_->ending = true;
   }
   shared_->wake.notify_one();
@@ -102,7 +102,7 @@ Speech::~Speech() {
 
 void Speech::Say(std::string words) {
   {
-    std::lock_guard lock(shared_->m);
+    std::lock_guard lock(shared_->mutex);
     shared_->words.swap(words);
     shared_->has_words = true;
   }
@@ -112,7 +112,7 @@ void Speech::Say(std::string words) {
 
 void Speech::NameOnFocus() {
   {
-    std::lock_guard lock(shared_->m);
+    std::lock_guard lock(shared_->mutex);
     shared_->focused = true;
   }
   shared_->wake.notify_one();
