@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/sound_loader.h"
+#include "platform/loader/sound_loader.h"
 
 namespace bench {
 

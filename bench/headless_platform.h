@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/mixer_backend.h"
+#include "platform/audio/mixer_backend.h"
 #include "platform/platform.h"
-#include "platform/speech.h"
+#include "platform/speech/speech.h"
 
 namespace bench {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/dark_copy.h"
-#include "platform/mixer.h"
+#include "platform/audio/dark_copy.h"
+#include "platform/audio/mixer.h"
 
 namespace {
 

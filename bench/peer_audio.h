@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_backend.h"
+#include "platform/audio/audio_backend.h"
 
 namespace bench {
 

@@ -11,7 +11,7 @@
 
 #include "bench/peer_audio.h"
 #include "bench/timing_log.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace bench {
 namespace {

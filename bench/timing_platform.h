@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/peer_audio.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace bench {
 

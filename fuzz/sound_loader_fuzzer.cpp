@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/sound_loader.h"
+#include "platform/audio/mixer.h"
+#include "platform/loader/sound_loader.h"
 
 extern "C" std::size_t LLVMFuzzerMutate(uint8_t* data, std::size_t size, std::size_t max_size);
 

@@ -1,6 +1,6 @@
 // The program: the SDL platform, then the game.
 #include "game/game.h"
-#include "platform/sdl_platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 int main() {
   // Never freed: the process ends inside Main.

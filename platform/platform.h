@@ -13,9 +13,9 @@
 
 #include <cstdlib>
 
-#include "platform/audio_backend.h"
+#include "platform/audio/audio_backend.h"
+#include "platform/audio/sound.h"
 #include "platform/random.h"
-#include "platform/sound.h"
 
 namespace platform {
 

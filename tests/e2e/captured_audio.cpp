@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "platform/sound_loader.h"
+#include "platform/loader/sound_loader.h"
 
 namespace e2e {
 namespace {

@@ -1,6 +1,6 @@
 // Loading Ogg Vorbis files made by the test itself: layouts, resampling, and
 // every kind of file that must load as nothing.
-#include "platform/sound_loader.h"
+#include "platform/loader/sound_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "ogg_writer.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace platform::test {
 namespace {

@@ -1,9 +1,9 @@
 // Choosing an audio back end by name, and the fall-back to the silent "Null".
-#include "platform/backend_registry.h"
+#include "platform/audio/backend_registry.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/null_backend.h"
+#include "platform/audio/null_backend.h"
 
 namespace platform::test {
 namespace {

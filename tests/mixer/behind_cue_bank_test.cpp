@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/sound_loader.h"
+#include "platform/audio/mixer.h"
+#include "platform/loader/sound_loader.h"
 #include "tests/sfx/band_energy.h"
 #include "tests/sfx/bank_files.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace platform::test {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "mix_fixture.h"
-#include "platform/dark_copy.h"
+#include "platform/audio/dark_copy.h"
 
 namespace platform::test {
 namespace {

@@ -1,6 +1,6 @@
 // The SDL back ends, run on SDL's "disk" driver, which writes the raw output
 // to a file instead of a sound card.
-#include "platform/sdl_audio.h"
+#include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/null_backend.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/null_backend.h"
 
 namespace platform::test {
 namespace {

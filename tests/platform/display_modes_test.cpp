@@ -1,4 +1,4 @@
-#include "platform/sdl_display.h"
+#include "platform/sdl/sdl_display.h"
 
 #include <gtest/gtest.h>
 

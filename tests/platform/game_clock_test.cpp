@@ -1,4 +1,4 @@
-#include "platform/game_clock.h"
+#include "platform/posix/game_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_timer.h"
+#include "platform/sdl/sdl_timer.h"
 
 #include <time.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/working_dir.h"
+#include "platform/posix/working_dir.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/sound_loader.h"
+#include "platform/loader/sound_loader.h"
 
 namespace sfx_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/audio/sound.h"
 
 namespace sfx_test {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 #include "tests/game/fake_platform.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/mixer_backend.h"
+#include "platform/audio/mixer_backend.h"
 #include "tests/game/fake_platform.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/mixer_backend.h"
+#include "platform/audio/mixer_backend.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "platform/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 #include "tests/game/fake_platform.h"
 
 namespace {

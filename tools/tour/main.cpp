@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ogg_writer.h"
-#include "platform/sound_loader.h"
+#include "platform/loader/sound_loader.h"
 #include "speech.h"
 
 namespace {

@@ -1,0 +1,234 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/app_name.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/mixer_backend.h"
+
+namespace platform {
+namespace {
+
+bool IsNativeDriver(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "pipewire") == 0 || SDL_strcasecmp(driver, "pulseaudio") == 0);
+}
+
+// The sound servers of a Linux desktop, unless SDL_AUDIODRIVER pins a driver:
+// then that one alone, and only if it is one of them.
+std::vector<const char*> NativeDrivers() {
+  const char* pinned = SDL_getenv("SDL_AUDIODRIVER");
+  if (pinned && *pinned) return IsNativeDriver(pinned) ? std::vector<const char*>{pinned} : std::vector<const char*>{};
+  return {"pipewire", "pulseaudio"};
+}
+
+// How the sound settings list the game, on either server. SDL's pulseaudio
+// driver passes no role; libpulse adds every PULSE_PROP_ variable to the
+// properties of the streams it opens. Both are read when a driver starts or a
+// device opens, so they are set before the first probe.
+void NameTheStream() {
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kAppName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kAppName);
+  SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "Game");
+  setenv("PULSE_PROP_media.role", "game", 0);
+  // SDL asks only for a raised nice level unless told that real time is wanted.
+  SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
+}
+
+// A thread that fills a device, at real-time priority where the system allows
+// it: SDL's pipewire driver calls back on a plain thread of its own. Below the
+// sound server's own threads, at rtkit's usual ceiling; where neither a
+// privilege nor RLIMIT_RTPRIO lets the thread ask for itself, SDL asks rtkit.
+void RaiseThisThread() {
+  constexpr rlim_t kPriority = 20;
+  thread_local bool raised = false;
+  if (raised) return;
+  raised = true;
+  // The kernel kills a real-time thread that runs longer than RLIMIT_RTTIME
+  // at a stretch, and the whole game with it. SDL sets that limit to what
+  // the desktop's real-time service allows, before it calls here; where the
+  // service allows no time at all (none running behind the portal), a fill
+  // at a tick would end the game, so the thread stays as it is.
+  constexpr rlim_t kLeastRealTimeUs = 10000;
+  rlimit rtTime{};
+  if (getrlimit(RLIMIT_RTTIME, &rtTime) == 0 && rtTime.rlim_max != RLIM_INFINITY &&
+      rtTime.rlim_max < kLeastRealTimeUs) {
+    return;
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_RTPRIO, &limit);
+  sched_param param{};
+  const rlim_t priority = limit.rlim_cur > 0 && limit.rlim_cur < kPriority ? limit.rlim_cur : kPriority;
+  param.sched_priority = static_cast<int>(priority);
+  if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) {
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+  }
+}
+
+// The device's buffer. Through a sound server 1024 frames lose no more blocks
+// than a plain client of the same server at the same latency, where 256 and
+// 512 lose more (docs/performance.md); a card or a file takes the mixer's
+// own block, and the mixer paints 256-frame blocks, with their ramps, either
+// way.
+int DeviceFrames() { return IsNativeDriver(SDL_GetCurrentAudioDriver()) ? 1024 : kBlockFrames; }
+
+// SDL's default output device for the driver that SDL's audio subsystem was
+// started with. It owns the subsystem while it lives, so that the next back
+// end may start it afresh with another driver.
+class SdlOutput final : public OutputDevice {
+ public:
+  // driver null: SDL's own choice, which honours SDL_AUDIODRIVER.
+  static std::unique_ptr<SdlOutput> Start(const char* driver, std::string* why) {
+    if (SDL_AudioInit(driver) != 0) {
+      *why = SDL_GetError();
+      return nullptr;
+    }
+    return std::unique_ptr<SdlOutput>(new SdlOutput(SDL_GetCurrentAudioDriver()));
+  }
+
+  ~SdlOutput() override {
+    Close();
+    SDL_AudioQuit();
+  }
+
+  bool Open(Mixer* mixer, std::string* why) override {
+    if (OpenDevice(mixer, why)) return true;
+    if (!opened_) return false;
+    // After a loss: a restarted sound server is a new one, and SDL's
+    // pulseaudio driver keeps its connection to the old one for good, so the
+    // driver starts afresh, the one chosen at the start, for a second try.
+    SDL_AudioQuit();
+    if (SDL_AudioInit(driver_.c_str()) != 0) {
+      *why = SDL_GetError();
+      return false;
+    }
+    return OpenDevice(mixer, why);
+  }
+
+  // A device that was unplugged turns to stopped (SDL_AUDIODEVICEREMOVED);
+  // a status read is an atomic load, cheap enough for every call. A sound
+  // server that dies takes SDL's pipewire driver with it without a word: the
+  // device stays "playing" and is simply never called again.
+  bool Lost() override {
+    if (device_ == 0) return false;
+    if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return true;
+    const Uint64 now = SDL_GetTicks64();
+    const unsigned fills = fills_.load(std::memory_order_relaxed);
+    // Progress, or a game thread that was itself held up (a stopped process,
+    // a stalled machine): the audio thread gets its chance afresh.
+    if (fills != seen_fills_ || now - asked_at_ > kQuietMs / 4) {
+      seen_fills_ = fills;
+      seen_at_ = now;
+    }
+    asked_at_ = now;
+    return now - seen_at_ > kQuietMs;
+  }
+
+  void Close() override {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+
+ private:
+  explicit SdlOutput(std::string driver) : driver_(std::move(driver)) {}
+
+  bool OpenDevice(Mixer* mixer, std::string* why) {
+    SDL_AudioSpec want{}, have{};
+    want.freq = kMixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(DeviceFrames());
+    want.callback = &Fill;
+    want.userdata = this;
+    mixer_ = mixer;
+    // No changes allowed: SDL converts for the device, so the mixer always
+    // paints 48 kHz stereo float. The default device, whichever it is now.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      *why = SDL_GetError();
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    opened_ = true;
+    seen_fills_ = fills_.load(std::memory_order_relaxed);
+    seen_at_ = asked_at_ = SDL_GetTicks64();
+    return true;
+  }
+
+  // Far past any stall of a busy machine, within the second in which the
+  // player notices that the sound is gone.
+  static constexpr Uint64 kQuietMs = 700;
+
+  static void Fill(void* self, Uint8* stream, int len) {
+    RaiseThisThread();
+    auto* out = static_cast<SdlOutput*>(self);
+    out->mixer_->Mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (2 * sizeof(float)));
+    out->fills_.fetch_add(1, std::memory_order_relaxed);
+  }
+
+  const std::string driver_;
+  bool opened_ = false;  // once: a later failure may be a sound server that restarted
+  SDL_AudioDeviceID device_ = 0;
+  Mixer* mixer_ = nullptr;
+  std::atomic<unsigned> fills_{0};        // audio thread: blocks filled
+  unsigned seen_fills_ = 0;               // the output's holder: as last seen
+  Uint64 seen_at_ = 0, asked_at_ = 0;     // the holder: when it last moved; when last asked
+};
+
+std::unique_ptr<AudioBackend> OpenSdl(const char* driver, std::string* why) {
+  std::unique_ptr<SdlOutput> out = SdlOutput::Start(driver, why);
+  if (!out) return nullptr;
+  return MixerBackend::Open(std::move(out), why);
+}
+
+std::unique_ptr<AudioBackend> OpenNative(std::string* why) {
+  *why = "no PipeWire or PulseAudio driver";
+  for (const char* driver : NativeDrivers()) {
+    if (auto backend = OpenSdl(driver, why)) return backend;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void RegisterSdlBackends(BackendRegistry& registry) {
+  NameTheStream();
+  // A probe starts and quits SDL's audio, which would close a device that is
+  // playing; while one plays, the answer of the last probe stands.
+  auto nativeFound = std::make_shared<bool>(false);
+  registry.Add({"Mixer Native",
+                [nativeFound] {
+                  if (SDL_GetCurrentAudioDriver()) return *nativeFound;
+                  *nativeFound = false;
+                  for (const char* driver : NativeDrivers()) {
+                    if (SDL_AudioInit(driver) == 0) {
+                      SDL_AudioQuit();
+                      *nativeFound = true;
+                      break;
+                    }
+                  }
+                  return *nativeFound;
+                },
+                OpenNative});
+  registry.Add({"Mixer System", [] { return true; },
+                [](std::string* why) { return OpenSdl(nullptr, why); }});
+  registry.Add({"Mixer", [] { return true; },
+                [](std::string* why) {
+                  std::string standardWhy;
+                  if (auto backend = OpenSdl(nullptr, &standardWhy)) return backend;
+                  auto backend = OpenNative(why);
+                  if (!backend) *why = standardWhy + "; " + *why;
+                  return backend;
+                }});
+}
+
+}  // namespace platform
