@@ -29,9 +29,9 @@ platform::Timer* Startup() {
 
 int InitGraphics() {
   platform::Platform& pf = game->pf;
-  const int n = pf.ModeCount();
+  const int count = pf.ModeCount();
   int best = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < count; ++i) {
     const platform::Mode mode = pf.GetMode(i);
     // Strictly larger: of equal areas the one listed first wins.
     const int area = static_cast<int>(static_cast<unsigned>(mode.w) * static_cast<unsigned>(mode.h));

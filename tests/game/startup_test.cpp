@@ -73,7 +73,8 @@ TEST_P(ModeChoiceTest, OpensTheLargestModeAndCentresThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeChoiceTest,
-    ::testing::Values(ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}}, "1280x1024 32 60 0", "640,512"},
+    ::testing::Values(ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}},
+                               "1280x1024 32 60 0", "640,512"},
                       ModeCase{{{1280, 720, 32, 60}, {720, 1280, 32, 60}}, "1280x720 32 60 0", "640,360"},
                       ModeCase{{}, "0x0 32 60 0", "0,0"},
                       ModeCase{{{1365, 767, 24, 0}}, "1365x767 32 60 0", "682,383"}));
