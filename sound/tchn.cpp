@@ -2,8 +2,6 @@
 
 #include "sound/stage.h"
 
-Stage* stage = nullptr;
-
 std::shared_ptr<TChn> TChn::New() {
   auto rec = std::make_shared<TChn>();
   rec->c = stage->pf.AllocChannel();
