@@ -70,10 +70,10 @@ TEST_F(GameTest, TargetCallSweepsAcrossAsThePlayerTurns) {
   platform::Sound snd;
   snd.samples.assign(48000, 0);
   tgt.Play(&snd, 1, 200);
-  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) {
-    ears.a = a;
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    ears.a = heading;
     Upkeep();
-    EXPECT_NEAR(pf.chans[0].pan, std::sin(-a * 3.14159265f / 180), 1e-5) << "heading " << a;
+    EXPECT_NEAR(pf.chans[0].pan, std::sin(-heading * 3.14159265f / 180), 1e-5) << "heading " << heading;
   }
   EXPECT_EQ(pf.chans[0].placements.size(), 5u) << "placed at the start and at each of four upkeeps";
 }
