@@ -41,7 +41,7 @@ class Timer {
   // Returns once at least one tick has come since the previous Wait returned,
   // consuming every tick that has come; window and input events are processed
   // while it waits.
-  virtual void Wait() {}
+  virtual void Wait() = 0;
 };
 
 class DisplayFace {
