@@ -17,6 +17,8 @@ void HeadlessPlatform::Advance() {
   out_->mixer->Mix(block_.data(), block_.size() / 2);
 }
 
+platform::Timer* HeadlessPlatform::CreateTimer(int) { return &timer_; }
+
 void HeadlessPlatform::AskEveryPass(int key) {
   asked_ = key;
   if (!speech_) speech_ = std::make_unique<platform::Speech>();

@@ -26,6 +26,8 @@ class HeadlessPlatform final : public platform::Platform {
   // so sounds end as they would.
   void Advance();
 
+  // The tick timer goes with the clock: a Wait is one Advance.
+  platform::Timer* CreateTimer(int hz) override;
   int Millisecs() override { return now_; }
   void Delay(int) override { throw Ended(); }
   [[noreturn]] void End(int) override { throw Ended(); }
@@ -50,7 +52,13 @@ class HeadlessPlatform final : public platform::Platform {
     }
     platform::Mixer* mixer = nullptr;
   };
+  struct AdvancingTimer final : platform::Timer {
+    explicit AdvancingTimer(HeadlessPlatform& pf) : pf(pf) {}
+    void Wait() override { pf.Advance(); }
+    HeadlessPlatform& pf;
+  };
   const char* sfxDir_;
+  AdvancingTimer timer_{*this};
   int now_ = 1000;
   std::vector<std::unique_ptr<platform::Sound>> sounds_;
   Pulled* out_;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/game.h"
+#include "figures/world.h"
 
 int TFig::Update() {
   const double dx = static_cast<double>(x) - pp.x;
@@ -19,6 +19,6 @@ int TFig::Stp() {
   pp.x = x;
   pp.y = y;
   pp.a = a;
-  Play(game->sndStp[RandRange(0, 7)], 1.0f, 150.0f);
+  Play(world->sndStp[RandRange(0, 7)], 1.0f, 150.0f);
   return 0;
 }

@@ -2,15 +2,11 @@
 
 #include <cmath>
 
-#include "figures/tzmb.h"
-#include "game/game.h"
-#include "platform/degrees.h"
-
-using platform::Cos;
-using platform::Sin;
+#include "figures/world.h"
+#include "sound/degrees.h"
 
 int TPlr::Update() {
-  platform::Platform& pf = game->pf;
+  platform::Platform& pf = world->pf;
 
   // A held arrow turns 90 degrees a second, into the same sum as the mouse;
   // with none held the sum is the mouse's alone, to the bit.
@@ -19,29 +15,29 @@ int TPlr::Update() {
   a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left));
   // Re-centre, and let the second query take up the jump, so that the next
   // tick measures only what the player moved.
-  pf.MoveCursor(game->width / 2, game->height / 2);
+  pf.MoveCursor(world->width / 2, world->height / 2);
   pf.MouseXSpeed();
 
-  const int w = pf.KeyDown(platform::kKeyW) | pf.KeyDown(platform::kKeyUp);
-  const int s_ = pf.KeyDown(platform::kKeyS) | pf.KeyDown(platform::kKeyDown);
-  const int a_ = pf.KeyDown(platform::kKeyA);
-  const int d = pf.KeyDown(platform::kKeyD);
+  const int ahead = pf.KeyDown(platform::kKeyW) | pf.KeyDown(platform::kKeyUp);
+  const int back = pf.KeyDown(platform::kKeyS) | pf.KeyDown(platform::kKeyDown);
+  const int leftStep = pf.KeyDown(platform::kKeyA);
+  const int rightStep = pf.KeyDown(platform::kKeyD);
 
-  if (w || s_) {
-    const int k = 1 - 2 * s_;  // both held: back
-    x = static_cast<float>(x + Cos(a) * k);
-    y = static_cast<float>(y + Sin(a) * k);
+  if (ahead || back) {
+    const int forward = 1 - 2 * back;  // both held: back
+    x = static_cast<float>(x + Cos(a) * forward);
+    y = static_cast<float>(y + Sin(a) * forward);
     if (m == 0) Stp();
     m = 1;
   }
-  if (a_ || d) {
-    const int k = 1 - 2 * d;  // both held: right
-    x = static_cast<float>(x + Sin(a) * k * double{0.6f});
-    y = static_cast<float>(y - Cos(a) * k * double{0.6f});
+  if (leftStep || rightStep) {
+    const int leftward = 1 - 2 * rightStep;  // both held: right
+    x = static_cast<float>(x + Sin(a) * leftward * double{0.6f});
+    y = static_cast<float>(y - Cos(a) * leftward * double{0.6f});
     if (m == 0) Stp();
     m = 1;
   }
-  if (w + s_ + a_ + d == 0) {
+  if (ahead + back + leftStep + rightStep == 0) {
     if (m != 0) Stp();
     m = 0;
   }
@@ -55,42 +51,42 @@ int TPlr::Update() {
   // Asked on every tick, so a press while the call is refused is dropped.
   if (pf.MouseHits(platform::kMouseRight) + pf.KeyHits(platform::kKeyEnter)) {
     if (pf.Millisecs() >= t) {
-      game->tgt->Play(game->sndLck, 1.0f, 200.0f);
+      world->tgt->Play(world->sndLck, 1.0f, 200.0f);
       t = pf.Millisecs() + 1000;
     }
   }
 
   Answer();
 
-  const double tx = static_cast<double>(x) - game->tgt->x;
-  const double ty = static_cast<double>(y) - game->tgt->y;
-  if (std::sqrt(tx * tx + ty * ty) < 35) EndGame(1);
+  const double toTargetX = static_cast<double>(x) - world->tgt->x;
+  const double toTargetY = static_cast<double>(y) - world->tgt->y;
+  if (std::sqrt(toTargetX * toTargetX + toTargetY * toTargetY) < 35) EndGame(1);
   return 0;
 }
 
 int TPlr::Shoot() {
   if (ammo <= 0) {
-    game->pf.PlaySound(game->sndDry);
+    world->pf.PlaySound(world->sndDry);
   } else {
-    game->pf.PlaySound(game->sndSht);
+    world->pf.PlaySound(world->sndSht);
     // Every zombie is asked, fallen ones too, with no early exit: one shot
     // fells every zombie in its line.
-    for (auto& z : game->zmbs) {
-      if (!z) continue;
-      if (GetD(*z) < 15.0f && z->l == 1) {
-        z->Play(game->sndDrp, 1.0f, 200.0f);
-        z->l = 0;
-        if (z->c) game->pf.StopChannel(z->c->c);  // cuts off a breath that still plays
+    for (auto& zombie : world->zmbs) {
+      if (!zombie) continue;
+      if (GetD(*zombie) < 15.0f && zombie->l == 1) {
+        zombie->Play(world->sndDrp, 1.0f, 200.0f);
+        zombie->l = 0;
+        if (zombie->c) world->pf.StopChannel(zombie->c->c);  // cuts off a breath that still plays
       }
     }
-    if (GetD(*game->tgt) < 30) EndGame(1);
+    if (GetD(*world->tgt) < 30) EndGame(1);
   }
   ammo = ammo - 1;
   return 0;
 }
 
 void TPlr::Answer() {
-  platform::Platform& pf = game->pf;
+  platform::Platform& pf = world->pf;
   // One short message, so a player can take it in at once and ask again.
   if (pf.KeyHits(platform::kKeyH)) {
     pf.Say("Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
@@ -121,22 +117,22 @@ std::string SupplyWords(int ammo, int lives) {
 float TPlr::GetD(const TPos& target) {
   const float dx = target.x - x;
   const float dy = target.y - y;
-  const float ca = static_cast<float>(Cos(a));
+  const float cosine = static_cast<float>(Cos(a));
   // Exactly abeam counts as ahead.
-  if (double{ca} * dx + Sin(a) * dy < 0) return 9999;
-  const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-  const int r = RandRange(100, 400);
-  if (d > r) return 9999;
+  if (double{cosine} * dx + Sin(a) * dy < 0) return 9999;
+  const double distance = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+  const int range = RandRange(100, 400);
+  if (distance > range) return 9999;
   return static_cast<float>(std::fabs(Sin(a) * dx - Cos(a) * dy));
 }
 
 void CreatePlayer() {
-  game->plr = std::make_unique<TPlr>();
-  TPlr& p = *game->plr;
-  p.ammo = 7;
-  p.a = static_cast<float>(RandRange(0, 359));
-  p.pp.a = p.a;
-  p.startHeading = p.a;
-  p.pp.x = p.x;
-  p.pp.y = p.y;
+  world->plr = std::make_unique<TPlr>();
+  TPlr& player = *world->plr;
+  player.ammo = 7;
+  player.a = static_cast<float>(RandRange(0, 359));
+  player.pp.a = player.a;
+  player.startHeading = player.a;
+  player.pp.x = player.x;
+  player.pp.y = player.y;
 }

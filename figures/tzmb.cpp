@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "figures/tplr.h"
-#include "game/game.h"
-#include "platform/degrees.h"
+#include "figures/world.h"
+#include "sound/degrees.h"
 
 int TZmb::Update() {
-  platform::Platform& pf = game->pf;
+  platform::Platform& pf = world->pf;
   if (l == 0) return 0;
 
   // Every test and every new time reads the clock afresh.
   if (pf.Millisecs() >= tb) {
-    c = Play(game->sndBrt[RandRange(0, 2)], 0.3f, 50.0f);
+    c = Play(world->sndBrt[RandRange(0, 2)], 0.3f, 50.0f);
     tb = pf.Millisecs() + bi;
   }
 
@@ -24,25 +23,26 @@ int TZmb::Update() {
   }
 
   if (m == 1) {
-    x = static_cast<float>(x + platform::Cos(a) * double{0.7f});
-    y = static_cast<float>(y + platform::Sin(a) * double{0.7f});
+    x = static_cast<float>(x + Cos(a) * double{0.7f});
+    y = static_cast<float>(y + Sin(a) * double{0.7f});
   }
 
   if (pf.Millisecs() >= ta) {
-    const TPlr& p = *game->plr;
-    const float dx = p.x - x;
-    const float dy = p.y - y;
-    const float d = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    if (d < 70.0f) {
-      Play(game->sndWsh, 1.0f, 200.0f);
-      a = static_cast<float>(platform::ATan2(dy, dx));
+    const TPlr& player = *world->plr;
+    const float dx = player.x - x;
+    const float dy = player.y - y;
+    const float distance =
+        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    if (distance < 70.0f) {
+      Play(world->sndWsh, 1.0f, 200.0f);
+      a = static_cast<float>(ATan2(dy, dx));
       // A standing zombie sets off at its next update.
       if (m == 0) tm = pf.Millisecs();
     }
-    if (d < 30.0f) {
-      Play(game->sndPch, 1.0f, 200.0f);
-      game->plr->l = game->plr->l - 1;
-      if (game->plr->l == 0) EndGame(0);
+    if (distance < 30.0f) {
+      Play(world->sndPch, 1.0f, 200.0f);
+      world->plr->l = world->plr->l - 1;
+      if (world->plr->l == 0) EndGame(0);
     }
     ta = pf.Millisecs() + 800;
   }
@@ -53,17 +53,17 @@ int TZmb::Update() {
 
 void SpawnZombies() {
   for (int i = 0; i < 50; ++i) {
-    auto z = std::make_unique<TZmb>();
-    z->a = static_cast<float>(RandRange(0, 359));
-    z->x = static_cast<float>(RandRange(100, 1200));
-    z->y = static_cast<float>(RandRange(-400, 400));
-    z->pp.a = z->a;
-    z->pp.x = z->x;
-    z->pp.y = z->y;
-    z->s = 12;
-    z->tm = game->startTime + RandRange(0, 20000);
-    z->tb = game->startTime + RandRange(0, 5000);
-    z->bi = RandRange(4000, 6000);
-    game->zmbs.push_back(std::move(z));
+    auto zombie = std::make_unique<TZmb>();
+    zombie->a = static_cast<float>(RandRange(0, 359));
+    zombie->x = static_cast<float>(RandRange(100, 1200));
+    zombie->y = static_cast<float>(RandRange(-400, 400));
+    zombie->pp.a = zombie->a;
+    zombie->pp.x = zombie->x;
+    zombie->pp.y = zombie->y;
+    zombie->s = 12;
+    zombie->tm = world->startTime + RandRange(0, 20000);
+    zombie->tb = world->startTime + RandRange(0, 5000);
+    zombie->bi = RandRange(4000, 6000);
+    world->zmbs.push_back(std::move(zombie));
   }
 }

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "game/game.h"
+#include "sound/tchn.h"
 
 void MainLoop(platform::Timer* tmr) {
   platform::Platform& pf = game->pf;
@@ -17,12 +18,13 @@ void Pass() {
   // player just set it. Every press switches it and is answered.
   platform::Platform& pf = game->pf;
   if (const int hits = pf.KeyHits(platform::kKeyB)) {
-    if (hits % 2 != 0) game->cue = 1 - game->cue;
-    pf.Say(game->cue ? "behind cue on" : "behind cue off");
+    int& cue = game->listener.cue;
+    if (hits % 2 != 0) cue = 1 - cue;
+    pf.Say(cue ? "behind cue on" : "behind cue off");
   }
   game->plr->Update();
-  for (auto& z : game->zmbs) {
-    if (z) z->Update();
+  for (auto& zombie : game->zmbs) {
+    if (zombie) zombie->Update();
   }
   Upkeep();
 }

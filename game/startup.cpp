@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "sound/stage.h"
 
 platform::Timer* Startup() {
   platform::Platform& pf = game->pf;
@@ -10,8 +11,13 @@ platform::Timer* Startup() {
   pf.SeedRnd(game->startTime);
   InitGraphics();
   InitAudio();
+  // Handed down once: from here the figures act in the game's world, and
+  // their sounds play on its stage.
+  world = game;
+  stage = game;
   game->chns = {};
   CreatePlayer();
+  game->listener.pose = game->plr.get();
   game->tgt = std::make_unique<TPos>();
   game->tgt->x = 800.0f;
   SpawnZombies();
@@ -23,9 +29,9 @@ platform::Timer* Startup() {
 
 int InitGraphics() {
   platform::Platform& pf = game->pf;
-  const int n = pf.ModeCount();
+  const int count = pf.ModeCount();
   int best = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < count; ++i) {
     const platform::Mode mode = pf.GetMode(i);
     // Strictly larger: of equal areas the one listed first wins.
     const int area = static_cast<int>(static_cast<unsigned>(mode.w) * static_cast<unsigned>(mode.h));

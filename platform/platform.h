@@ -6,12 +6,12 @@
 // a scripted clock, scripted input and a recording audio layer.
 //
 // The platform is made of the faces the game uses: display, input, clock and
-// timer, random source, audio and speech. Every operation of a face has a silent
-// default (no modes, no keys, a clock at 0, no sound), so a stand-in states
-// only what it scripts.
+// timer, random source, audio and speech. Where absence is a real state, an
+// operation has a silent default (no modes, no keys, no sound, no words), so a
+// stand-in states only what it scripts. The clock has none: a stand-in that
+// forgot it would freeze every zombie, spin the loop at full speed or end its
+// own process, so every stand-in must say what its clock does.
 #pragma once
-
-#include <cstdlib>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/sound.h"
@@ -41,7 +41,7 @@ class Timer {
   // Returns once at least one tick has come since the previous Wait returned,
   // consuming every tick that has come; window and input events are processed
   // while it waits.
-  virtual void Wait() {}
+  virtual void Wait() = 0;
 };
 
 class DisplayFace {
@@ -73,16 +73,13 @@ class ClockFace {
  public:
   virtual ~ClockFace() = default;
   // Owned by the platform.
-  virtual Timer* CreateTimer(int /*hz*/) {
-    static Timer noWait;
-    return &noWait;
-  }
+  virtual Timer* CreateTimer(int hz) = 0;
   // Milliseconds, 32-bit signed; non-negative and far below 2^31 - 1 for the
   // length of a game, and different from run to run.
-  virtual int Millisecs() { return 0; }
-  virtual void Delay(int /*ms*/) {}
+  virtual int Millisecs() = 0;
+  virtual void Delay(int ms) = 0;
   // Stops the sound and closes the display before the process ends.
-  [[noreturn]] virtual void End(int status) { std::exit(status); }
+  [[noreturn]] virtual void End(int status) = 0;
 };
 
 // Left as it is, the game's one random source.

@@ -16,9 +16,9 @@ class TChn {
   static std::shared_ptr<TChn> New();
   virtual ~TChn() = default;
 
-  // Sets the channel's pan and volume from the player's pose and the
+  // Sets the channel's pan and volume from the stage's listener and the
   // source's position, from scratch, and the behind cue's amount while the
-  // player has the cue on.
+  // listener has the cue on.
   virtual int Adjust();
 
   platform::Channel c = platform::kNoChannel;
@@ -30,6 +30,6 @@ class TChn {
 // The records whose sound may still play, in order of creation.
 using Chns = std::list<std::shared_ptr<TChn>>;
 
-// Once a pass: places every sound that still plays, and stops and drops
-// every record whose sound has ended.
+// Once a pass: places every sound that still plays for the stage's listener,
+// and stops and drops every record whose sound has ended.
 void Upkeep();

@@ -1,6 +1,6 @@
 #include "sound/tpos.h"
 
-#include "game/game.h"
+#include "sound/stage.h"
 #include "sound/tchn.h"
 
 std::shared_ptr<TChn> TPos::Play(const platform::Sound* sound, float v, float e) {
@@ -10,6 +10,6 @@ std::shared_ptr<TChn> TPos::Play(const platform::Sound* sound, float v, float e)
   rec->e = e;
   // Placed before it starts, so the sound sits in its place from the first sample.
   rec->Adjust();
-  game->pf.ChannelPlay(rec->c, sound);
+  stage->pf.ChannelPlay(rec->c, sound);
   return rec;
 }

@@ -14,7 +14,7 @@ class TPos {
   virtual ~TPos() = default;
 
   // Starts `sound` with this point as its source, volume scale v and
-  // attenuation length e; placed relative to the player at once and on every
+  // attenuation length e; placed relative to the listener at once and on every
   // tick while it plays. A sound that failed to load plays nothing, and its
   // record is dropped at the next upkeep.
   virtual std::shared_ptr<TChn> Play(const platform::Sound* sound, float v, float e);

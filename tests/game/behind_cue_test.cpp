@@ -20,8 +20,7 @@ class BehindTest : public GameTest, public ::testing::WithParamInterface<BehindC
   // A source 100 units away at the case's bearing; the channel as placed.
   const FakeChannel& Placed() {
     const BehindCase& c = GetParam();
-    g.plr = std::make_unique<TPlr>();
-    PlacePlayer(0, 0, c.heading);
+    ears.a = c.heading;
     src.x = static_cast<float>(100 * std::cos((c.heading + c.bearing) * kDeg));
     src.y = static_cast<float>(100 * std::sin((c.heading + c.bearing) * kDeg));
     src.Play(&snd, 1, 200);
@@ -34,7 +33,7 @@ class BehindTest : public GameTest, public ::testing::WithParamInterface<BehindC
 
 TEST_P(BehindTest, PlacementSaysHowFarBehindWhileTheCueIsOn) {
   const BehindCase& c = GetParam();
-  g.cue = 1;
+  g.listener.cue = 1;
   const FakeChannel& ch = Placed();
   EXPECT_NEAR(ch.behind, c.amount, 1e-5) << c.what;
   EXPECT_GE(ch.behind, 0.0f) << c.what << ": never below 0";

@@ -11,9 +11,9 @@ std::string Lower(std::string s) {
 }
 
 int Take(std::map<int, int>& counts, int key) {
-  const int n = counts[key];
+  const int presses = counts[key];
   counts[key] = 0;
-  return n;
+  return presses;
 }
 
 }  // namespace
@@ -92,9 +92,9 @@ platform::Timer* FakePlatform::CreateTimer(int hz) {
 }
 
 int FakePlatform::Millisecs() {
-  const int t = now;
+  const int reading = now;
   now += readStep;
-  return t;
+  return reading;
 }
 
 void FakePlatform::Delay(int ms) {
@@ -116,9 +116,9 @@ void FakePlatform::SeedRnd(int seed) {
 double FakePlatform::Rnd() {
   ++drawsTaken;
   if (draws.empty()) return RandomFace::Rnd();
-  const double r = draws.front();
+  const double draw = draws.front();
   draws.pop_front();
-  return r;
+  return draw;
 }
 
 bool FakePlatform::BackendExists(const char* name) {

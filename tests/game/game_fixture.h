@@ -8,7 +8,14 @@
 
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override { game = &g; }
+  // The pieces a test runs without the start-up reach the game through these,
+  // and hear with `ears` until the start-up hands the player's.
+  void SetUp() override {
+    game = &g;
+    world = &g;
+    stage = &g;
+    g.listener.pose = &ears;
+  }
 
   // The whole start-up, then the world emptied of zombies and the player put
   // at the origin facing heading 0, so that a test sets only what it needs.
@@ -49,4 +56,5 @@ class GameTest : public ::testing::Test {
 
   FakePlatform pf;
   Game g{pf};
+  TPos ears;  // a listener of the test's own, at the origin facing heading 0
 };

@@ -17,18 +17,22 @@ class PlacementTest : public GameTest, public ::testing::WithParamInterface<Plac
 
 TEST_P(PlacementTest, PlaysAtPanAndVolumeOfItsPlace) {
   const PlaceCase& c = GetParam();
-  g.plr = std::make_unique<TPlr>();
-  PlacePlayer(c.lx, c.ly, c.la);
+  ears.x = c.lx;
+  ears.y = c.ly;
+  ears.a = c.la;
   TPos src;
   src.x = c.sx;
   src.y = c.sy;
+  const Placement place = Place(Listener{&ears, 0}, src, c.v, c.e);
+  EXPECT_NEAR(place.pan, c.pan, 1e-4) << c.what;
+  EXPECT_NEAR(place.volume, c.vol, 1e-4) << c.what;
+
   platform::Sound snd;
   src.Play(&snd, c.v, c.e);
-
   ASSERT_EQ(pf.chans.size(), 1u);
   const FakeChannel& ch = pf.chans[0];
-  EXPECT_NEAR(ch.pan, c.pan, 1e-4) << c.what;
-  EXPECT_NEAR(ch.vol, c.vol, 1e-4) << c.what;
+  EXPECT_EQ(ch.pan, place.pan) << c.what << ": Play sets the channel to the stage listener's placement, to the bit";
+  EXPECT_EQ(ch.vol, place.volume) << c.what << ": Play sets the channel to the stage listener's placement, to the bit";
   ASSERT_EQ(ch.placements.size(), 1u) << c.what << ": placed once before it starts";
   EXPECT_EQ(ch.placements[0].first, ch.pan) << c.what << ": the pan is set before the volume";
   EXPECT_TRUE(ch.started) << c.what;
@@ -61,16 +65,15 @@ TEST_F(GameTest, OwnFootstepsAreCentredAtFullVolume) {
 }
 
 TEST_F(GameTest, TargetCallSweepsAcrossAsThePlayerTurns) {
-  g.plr = std::make_unique<TPlr>();
   TPos tgt;
   tgt.x = 800;
   platform::Sound snd;
   snd.samples.assign(48000, 0);
   tgt.Play(&snd, 1, 200);
-  for (float a : {0.0f, 90.0f, 180.0f, 270.0f}) {
-    g.plr->a = a;
+  for (float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    ears.a = heading;
     Upkeep();
-    EXPECT_NEAR(pf.chans[0].pan, std::sin(-a * 3.14159265f / 180), 1e-5) << "heading " << a;
+    EXPECT_NEAR(pf.chans[0].pan, std::sin(-heading * 3.14159265f / 180), 1e-5) << "heading " << heading;
   }
   EXPECT_EQ(pf.chans[0].placements.size(), 5u) << "placed at the start and at each of four upkeeps";
 }
@@ -79,7 +82,6 @@ class UpkeepTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    g.plr = std::make_unique<TPlr>();
     for (int ms : {1000, 100, 1000}) {
       auto& snd = sounds.emplace_back();
       snd.samples.assign(static_cast<std::size_t>(ms) * 48, 0);

@@ -6,23 +6,36 @@
 
 namespace {
 
-const std::vector<std::string> kBank = {
-    "sfx/brt1.ogg", "sfx/brt2.ogg", "sfx/brt3.ogg", "sfx/drp.ogg", "sfx/dry.ogg", "sfx/exp.ogg",
-    "sfx/lck.ogg",  "sfx/pch.ogg",  "sfx/sht.ogg",  "sfx/stp1.ogg", "sfx/stp2.ogg", "sfx/stp3.ogg",
-    "sfx/stp4.ogg", "sfx/stp5.ogg", "sfx/stp6.ogg", "sfx/stp7.ogg", "sfx/stp8.ogg", "sfx/wsh.ogg"};
+// An order of the start-up that a player or the rules depend on.
+struct Before {
+  std::string earlier, later;  // the first calls that begin so
+  const char* why;
+};
 
 TEST_F(GameTest, StartUpCallsThePlatformInItsOrder) {
   pf.now = 4321;
   pf.modes = {{1024, 768, 32, 60}};
   Startup();
-  std::vector<std::string> want = {"CreateTimer 50", "SeedRnd 4321", "ModeCount", "OpenDisplay 1024x768 32 60 0",
-                                   "HideCursor", "BackendExists Mixer Native", "BackendExists Mixer System",
-                                   "SetBackend Mixer System"};
-  for (const std::string& path : kBank) want.push_back("LoadSound " + path + " 0");
-  want.insert(want.end(), {"MoveCursor 512,384", "MouseXSpeed"});
-  EXPECT_EQ(pf.calls, want) << "timer first, the clock seeds the random source before the display, "
-                               "sounds in the bank's order, the pointer centred and its motion discarded last";
+  const auto first = [&](const std::string& start) {
+    const auto call = std::find_if(pf.calls.begin(), pf.calls.end(),
+                                   [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+    EXPECT_NE(call, pf.calls.end()) << "the start-up calls " << start;
+    return call - pf.calls.begin();
+  };
+  ASSERT_GE(pf.calls.size(), 2u);
+  EXPECT_EQ(pf.calls.front(), "CreateTimer 50") << "the timer first, so that it ticks through the whole set-up";
+  for (const Before& order : std::vector<Before>{
+           {"SeedRnd 4321", "OpenDisplay", "the clock read before the display seeds the random source"},
+           {"OpenDisplay", "HideCursor", "the pointer is hidden in the window once it is open"},
+           {"HideCursor", "BackendExists", "the display is set up before the audio"},
+           {"SetBackend", "LoadSound", "the sounds are loaded for the back end that plays them"}}) {
+    EXPECT_LT(first(order.earlier), first(order.later)) << order.why;
+  }
+  EXPECT_EQ(std::vector<std::string>(pf.calls.end() - 2, pf.calls.end()),
+            (std::vector<std::string>{"MoveCursor 512,384", "MouseXSpeed"}))
+      << "the pointer centred and its motion discarded last, so that the first pass measures only the player's own";
   EXPECT_EQ(g.startTime, 4321);
+  EXPECT_EQ(g.listener.pose, g.plr.get()) << "the sounds are placed for the player's ears";
   ASSERT_TRUE(g.plr && g.tgt);
   EXPECT_EQ(g.zmbs.size(), 50u);
   EXPECT_TRUE(g.chns.empty()) << "no sound plays before the first pass";
@@ -60,7 +73,8 @@ TEST_P(ModeChoiceTest, OpensTheLargestModeAndCentresThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeChoiceTest,
-    ::testing::Values(ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}}, "1280x1024 32 60 0", "640,512"},
+    ::testing::Values(ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}},
+                               "1280x1024 32 60 0", "640,512"},
                       ModeCase{{{1280, 720, 32, 60}, {720, 1280, 32, 60}}, "1280x720 32 60 0", "640,360"},
                       ModeCase{{}, "0x0 32 60 0", "0,0"},
                       ModeCase{{{1365, 767, 24, 0}}, "1365x767 32 60 0", "682,383"}));
@@ -170,11 +184,22 @@ TEST_F(GameTest, ReachingTheTargetEndsThePassAtOnce) {
   for (auto& z : g.zmbs) EXPECT_EQ(z->tb, 0) << "no zombie was updated after the end";
 }
 
-// A platform that states nothing but its clock: the silent defaults are the
-// rest, and they must carry a whole game without a crash or a leak.
+// A platform that states nothing but its clock, which no stand-in may leave
+// out: the silent defaults are the rest, and they must carry a whole game
+// without a crash or a leak. Its timer moves the clock on a tick, and its End
+// throws, so a game that ends comes back to the test.
 struct ClockOnly : platform::Platform {
+  struct TickingTimer : platform::Timer {
+    explicit TickingTimer(int& clock) : now(clock) {}
+    void Wait() override { now += 20; }
+    int& now;
+  };
   int now = 1000;
+  TickingTimer timer{now};
+  platform::Timer* CreateTimer(int) override { return &timer; }
   int Millisecs() override { return now; }
+  void Delay(int ms) override { now += ms; }
+  [[noreturn]] void End(int status) override { throw ProcessEnded{status}; }
 };
 
 TEST(SilentDefaultsTest, CarryAGameThatOnlyHasAClock) {
@@ -182,14 +207,18 @@ TEST(SilentDefaultsTest, CarryAGameThatOnlyHasAClock) {
   Game g{pf};
   game = &g;
   platform::Timer* tmr = Startup();
-  ASSERT_NE(tmr, nullptr) << "a timer to wait on, even where nothing ticks";
   EXPECT_EQ(g.zmbs.size(), 50u);
-  g.plr->l = 1 << 30;  // strikes never end this game: the default End would end the test's process
-  for (int i = 0; i < 3000; ++i) {
-    Pass();
-    ASSERT_TRUE(g.chns.empty()) << "pass " << i << ": the silent back end plays nothing, so nothing stays listed";
-    tmr->Wait();
-    pf.now += 20;
+  int passes = 0;
+  try {
+    for (; passes < 3000; ++passes) {
+      Pass();
+      ASSERT_TRUE(g.chns.empty()) << "pass " << passes
+                                  << ": the silent back end plays nothing, so nothing stays listed";
+      tmr->Wait();
+    }
+  } catch (const ProcessEnded& end) {
+    EXPECT_EQ(end.status, 0) << "a game that ends on the silent platform ends as any other";
+    EXPECT_EQ(g.plr->l, 0) << "pass " << passes << ": with no keys, only the zombies' strikes can end it";
   }
   game = nullptr;
 }

@@ -168,7 +168,8 @@ TEST_P(ReachCheckTest, WhooshesWithin70AndStrikesWithin30) {
   EXPECT_EQ(Strikes(), c.strike ? 1u : 0u) << c.what;
   EXPECT_EQ(g.plr->l, c.strike ? 2 : 3) << c.what;
   if (c.whoosh) {
-    EXPECT_NEAR(z.a, std::atan2(0.0 - c.dy, 0.0 - c.dx) * 180 / 3.14159265358979, 1e-4) << c.what << ": faces the player";
+    EXPECT_NEAR(z.a, std::atan2(0.0 - c.dy, 0.0 - c.dx) * 180 / 3.14159265358979, 1e-4)
+        << c.what << ": faces the player";
   } else {
     EXPECT_EQ(z.a, 17) << c.what;
   }

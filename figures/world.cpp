@@ -1,0 +1,8 @@
+#include "figures/world.h"
+
+World* world = nullptr;
+
+int RandRange(int lo, int hi) {
+  // Rnd() never reaches 1, so hi + 1 is never drawn.
+  return lo + static_cast<int>(world->pf.Rnd() * (static_cast<double>(hi) - lo + 1));
+}

@@ -1,0 +1,3 @@
+#include "sound/stage.h"
+
+Stage* stage = nullptr;
