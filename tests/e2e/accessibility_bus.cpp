@@ -12,6 +12,7 @@
 
 namespace e2e {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 AccessibilityBus::AccessibilityBus() : ServerFolder("a11y") {

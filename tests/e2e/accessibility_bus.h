@@ -4,7 +4,6 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,8 +11,6 @@
 #include "process.h"
 
 namespace e2e {
-
-namespace fs = std::filesystem;
 
 class AccessibilityBus : ServerFolder {
  public:

@@ -8,6 +8,7 @@
 
 namespace e2e {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 SpeechServer::SpeechServer() : ServerFolder("speech") {

@@ -6,7 +6,6 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,8 +13,6 @@
 #include "process.h"
 
 namespace e2e {
-
-namespace fs = std::filesystem;
 
 class SpeechServer : ServerFolder {
  public:
