@@ -14,9 +14,8 @@ trap 'exit 1' INT TERM HUP
 
 # start_xvfb [SECONDS]: an X server for at most SECONDS (default 120).
 start_xvfb() {
-  # -displayfd: Xvfb picks a free display and names it once it accepts clients.
   # Under timeout, so not even a killed script leaves it running for long.
-  timeout "${1:-120}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+  timeout "${1:-120}" bash "$(dirname "${BASH_SOURCE[0]}")/support/xvfb_server.sh" 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$tmp/display" ] && break

@@ -8,16 +8,14 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <thread>
-
-#include "process.h"
 
 namespace e2e {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-AccessibilityBus::AccessibilityBus() : dir_(FreshFolder("a11y")) {
+AccessibilityBus::AccessibilityBus() : ServerFolder("a11y") {
   const std::map<std::string, std::string> env = Env();
   // A session bus that starts no service. The desktop portal that the
   // standard one would start answers SDL's call for real-time priority with
@@ -50,13 +48,7 @@ AccessibilityBus::AccessibilityBus() : dir_(FreshFolder("a11y")) {
 }
 
 std::string AccessibilityBus::Run(const std::vector<std::string>& argv) const {
-  const fs::path out = dir_ / "run.out";
-  const std::optional<int> status = Reap(Spawn(argv, Env(), {{1, out}, {2, dir_ / "run.err"}}, false), 5s);
-  if (status != 0) return "";
-  std::ifstream in(out);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return Output(argv, Env(), dir_ / "run.out", dir_ / "run.err", 5s).value_or("");
 }
 
 std::string AccessibilityBus::A11yAddress() const {
@@ -91,7 +83,6 @@ AccessibilityBus::~AccessibilityBus() {
   for (const pid_t client : clients_) Stop(client);
   Stop(launcher_);
   Stop(bus_);
-  RemoveUnlessFailed(dir_, "accessibility bus");
 }
 
 std::map<std::string, std::string> AccessibilityBus::Env() const {

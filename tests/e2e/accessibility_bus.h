@@ -4,21 +4,18 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace e2e {
 
-namespace fs = std::filesystem;
-
-class AccessibilityBus {
+class AccessibilityBus : ServerFolder {
  public:
   AccessibilityBus();
   ~AccessibilityBus();
-  AccessibilityBus(const AccessibilityBus&) = delete;
-  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
   // What a client needs to find this session bus and no other.
   std::map<std::string, std::string> Env() const;
@@ -34,7 +31,6 @@ class AccessibilityBus {
   std::string Run(const std::vector<std::string>& argv) const;
   std::string A11yAddress() const;
 
-  fs::path dir_;
   pid_t bus_ = -1, launcher_ = -1;
   std::vector<pid_t> clients_;
 };

@@ -10,7 +10,6 @@
 
 #include "scene.h"
 #include "target_calls.h"
-#include "worlds.h"
 
 namespace e2e {
 namespace {
@@ -30,7 +29,7 @@ TEST(BehindCue, DarkensTheCallBehindWhileOnAndNothingElse) {
 
   // The target lies at bearing 0 from the start; a turn to heading 180 puts
   // it straight behind, a half turn on to 360 straight ahead.
-  calls.TurnAndSettle(static_cast<int>(std::lround((180 - worlds::kAloneHeading) / kDegreesPerPixel)));
+  calls.TurnAndSettle(TurnFromStart(180));
   const Match behindOff = calls.Listen();
   s.Key("b");
   calls.HearAs(dark);

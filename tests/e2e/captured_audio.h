@@ -1,5 +1,6 @@
-// What a listener hears in the mixer's output as SDL's disk driver wrote it:
-// where a known sound plays in it, and at what level on each side.
+// What a listener hears in the mixer's output as SDL's disk driver, or a
+// sound server's recorder in the same format, wrote it: where a known sound
+// plays in it, and at what level on each side.
 #pragma once
 
 #include <cstddef>

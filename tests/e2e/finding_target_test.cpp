@@ -14,14 +14,8 @@ class Walker {
  public:
   explicit Walker(Scene& s) : s_(s), calls_(s) {}
 
-  // Faces the target from the start, found by ear.
-  bool FaceTargetFromStart() {
-    Match heard[2];
-    heading_ = calls_.FindHeading(heard);
-    if (heard[1].Level() < kHeard) return false;
-    Turn(static_cast<int>(std::lround(-Wrapped(heading_) / kDegreesPerPixel)));
-    return true;
-  }
+  // Faces the target, which lies at bearing 0 from the start.
+  void FaceTargetFromStart() { calls_.TurnAndSettle(TurnFromStart(0)); }
 
   // Walks on towards the target, steering by its call on the way: stopping
   // to listen would let the zombies catch up. Ends when the call is no longer
@@ -34,7 +28,7 @@ class Walker {
       // Near the target its bearing swings fast, and a miss would put it behind.
       if (DistanceFromLevel(c.Level()) > 40) {
         // Ahead, the pan is the sine of how far the target lies to the right.
-        Turn(static_cast<int>(std::lround(std::asin(std::clamp(c.Pan(), -1.0, 1.0)) / kDeg / kDegreesPerPixel)));
+        s_.Turn(static_cast<int>(std::lround(std::asin(std::clamp(c.Pan(), -1.0, 1.0)) / kDeg / kDegreesPerPixel)));
       }
       // A shot down the way fells the zombies that stand in it.
       if (shots < 7) s_.Click(1);
@@ -45,21 +39,16 @@ class Walker {
  private:
   static constexpr double kHeard = 0.003;  // a call from beyond 1100 units, or none
 
-  void Turn(int pixels) {
-    s_.Turn(pixels);
-    heading_ += kDegreesPerPixel * pixels;
-  }
-
   Scene& s_;
   TargetCalls calls_;
-  double heading_ = 0;
 };
 
 TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
   Scene s;
   s.StartPlaying();
   Walker w(s);
-  if (w.FaceTargetFromStart()) w.WalkToTarget(40);
+  w.FaceTargetFromStart();
+  w.WalkToTarget(40);
   ASSERT_EQ(s.AwaitExit(15), std::optional<int>(0)) << "every ending exits with status 0; stderr: " << s.Stderr();
 
   const Clip out = s.Capture();

@@ -1,6 +1,5 @@
 #include "gnome_desktop.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "process.h"
@@ -25,13 +23,6 @@ namespace {
 
 constexpr const char* kWaylandName = "earshot-0";
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A session bus that lets everyone on it do everything, listening in dir.
 std::string BusConfig(const fs::path& dir) {
   return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -41,21 +32,6 @@ std::string BusConfig(const fs::path& dir) {
          "</listen><auth>EXTERNAL</auth>"
          "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
          "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-}
-
-// The first line that fd gives within limit, without its newline.
-std::string ReadLine(int fd, std::chrono::milliseconds limit) {
-  std::string text;
-  pollfd p{fd, POLLIN, 0};
-  const auto end = Clock::now() + limit;
-  while (text.find('\n') == std::string::npos && Clock::now() < end && poll(&p, 1, 100) >= 0) {
-    if (!(p.revents & (POLLIN | POLLHUP))) continue;
-    char buf[256];
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  return text.substr(0, text.find('\n'));
 }
 
 // The text that follows marker in file, up to the end of its line, once
@@ -84,10 +60,7 @@ std::size_t CountLines(const fs::path& file) {
 const char* Name(Way way) { return way == Way::kXwayland ? "Xwayland" : "Wayland"; }
 
 void GnomeDesktop::Start() {
-  // Short: a socket's path must fit in 108 bytes.
-  char runtime[] = "/tmp/earshot-gnome-XXXXXX";
-  ASSERT_NE(mkdtemp(runtime), nullptr);
-  runtime_ = runtime;
+  runtime_ = FreshFolder("gnome");
   // mutter starts Xwayland only where everyone may make sockets in the X
   // socket folder, as a desktop's boot leaves it; an X server run as root
   // may have made it writable for root alone.

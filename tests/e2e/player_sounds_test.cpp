@@ -22,14 +22,10 @@ std::vector<Clip> Footsteps() {
   return steps;
 }
 
-// The zombies all stand beyond the start towards the target: facing away,
-// the player fells none with a shot and walks from them.
-void FaceAwayFromZombies(Scene& s) {
-  TargetCalls calls(s);
-  Match heard[2];
-  const double heading = calls.FindHeading(heard);
-  calls.TurnAndSettle(static_cast<int>(std::lround(Wrapped(180 - heading) / kDegreesPerPixel)));
-}
+// The zombies all stand beyond the start towards the target, which lies at
+// bearing 0: facing away, the player fells none with a shot and walks from
+// them.
+void FaceAwayFromZombies(Scene& s) { TargetCalls(s).TurnAndSettle(TurnFromStart(180)); }
 
 bool ByLevel(const Match& a, const Match& b) { return a.Level() < b.Level(); }
 

@@ -1,7 +1,12 @@
 // The ways out of a game that a player has at any moment: Escape, Ctrl+C, and
 // what doesn't end it (the window's close button), plus a game whose audio
-// output can't be opened, which must still run and quit.
+// output can't be opened, which must still run and quit, and one with no
+// display at all, which can't.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "captured_audio.h"
 #include "scene.h"
@@ -97,8 +102,25 @@ INSTANTIATE_TEST_SUITE_P(Drivers, UnopenableAudio,
                                            DeadOutput{"NoSuchDriver", "nosuchdriver", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// With no X server at all, the program says so and ends with status 1: the
-// smoke test smoke_no_display (tests/platform, label e2e) covers it.
+// A display that no X server serves: the first number from 200 on with
+// neither a socket nor a lock file.
+std::string DisplayWithoutServer() {
+  int n = 200;
+  while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+         std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
+    ++n;
+  }
+  return std::string(":").append(std::to_string(n));
+}
+
+TEST(Quitting, WithoutDisplayTheGameSaysSoAndEndsWithStatusOne) {
+  Scene s;
+  s.StartGame({{"DISPLAY", DisplayWithoutServer()}});
+  ASSERT_EQ(s.AwaitExit(10), std::optional<int>(1)) << "no display ends the program with status 1; stderr: "
+                                                    << s.Stderr();
+  EXPECT_EQ(s.StderrLines("earshot: no display: ").size(), 1u)
+      << "the player is told once why the game can't run; stderr: " << s.Stderr();
+}
 
 }  // namespace
 }  // namespace e2e

@@ -1,9 +1,6 @@
 #include "scene.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,11 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
 #include "process.h"
@@ -23,59 +17,6 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-            const std::vector<Redirect>& redirects, bool own_session, int keep_fd, int keep_as) {
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid > 0) return pid;
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (getppid() != parent) _exit(127);
-  if (own_session) setsid();
-  // A test runner may leave SIGINT ignored, which exec would hand on.
-  signal(SIGINT, SIG_DFL);
-  for (const auto& r : redirects) {
-    const int fd = open(r.file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || dup2(fd, r.fd) < 0) _exit(127);
-    close(fd);
-  }
-  if (keep_fd >= 0 && dup2(keep_fd, keep_as) < 0) _exit(127);
-  for (const auto& [name, value] : env) {
-    if (value.empty()) unsetenv(name.c_str());
-    else setenv(name.c_str(), value.c_str(), 1);
-  }
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
-  _exit(127);
-}
-
-int Status(int wstatus) { return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus); }
-
-std::optional<int> Reap(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  int wstatus = 0;
-  while (std::chrono::steady_clock::now() < end) {
-    if (waitpid(pid, &wstatus, WNOHANG) == pid) return Status(wstatus);
-    std::this_thread::sleep_for(5ms);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &wstatus, 0);
-  return std::nullopt;
-}
-
-namespace {
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
 
 fs::path Scene::OriginalSfx(const std::string& name) {
   return fs::path(EARSHOT_BIN).parent_path() / "sfx" / (name + ".ogg");
@@ -105,40 +46,19 @@ Scene::~Scene() {
     waitpid(client, nullptr, 0);
   }
   gnome_.reset();
-  if (xvfb_ > 0) {
-    kill(xvfb_, SIGTERM);
-    Reap(xvfb_, 2000ms);
-  }
-  // A failed scene keeps its capture, stderr and logs for a look afterwards.
-  if (::testing::Test::HasFailure()) {
-    std::printf("[ kept     ] the scene's files are in %s\n", dir_.c_str());
-    return;
-  }
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
+  Stop(xvfb_);
+  RemoveUnlessFailed(dir_);
 }
 
 void Scene::StartDisplay() {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  // -displayfd: Xvfb picks a free display and names it once it accepts clients.
-  xvfb_ = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
-                {{2, dir_ / "xvfb.log"}}, false, fds[1], 3);
+  xvfb_ = Spawn({"bash", XVFB_SERVER}, {}, {{2, dir_ / "xvfb.log"}}, false, fds[1], 3);
   close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  const auto end = Clock::now() + 10s;
-  while (number.find('\n') == std::string::npos && Clock::now() < end && poll(&p, 1, 100) >= 0) {
-    char buf[32];
-    if (!(p.revents & (POLLIN | POLLHUP))) continue;
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    number.append(buf, static_cast<std::size_t>(n));
-  }
+  const std::string number = ReadLine(fds[0], 10s);
   close(fds[0]);
-  ASSERT_NE(number.find('\n'), std::string::npos) << "Xvfb names its display once it runs: "
-                                                  << ReadText(dir_ / "xvfb.log");
-  display_ = std::string(":").append(number, 0, number.find('\n'));
+  ASSERT_FALSE(number.empty()) << "Xvfb names its display once it runs: " << ReadText(dir_ / "xvfb.log");
+  display_ = std::string(":").append(number);
 }
 
 void Scene::StartGnome(Way way) {

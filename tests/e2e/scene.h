@@ -1,6 +1,7 @@
 // One run of the real program: a copy of it with its own sfx/ folder in a
-// temporary folder, on an X server of its own, driven with xdotool and heard
-// through SDL's disk audio driver. Every process it starts dies with it, on
+// temporary folder, on an X server or a GNOME desktop of its own, driven with
+// xdotool or the desktop's remote input, and heard through SDL's disk audio
+// driver or a sound server's recorder. Every process it starts dies with it, on
 // every path: the destructor kills what still runs, and each child is tied
 // to the test process so that not even a killed test leaves one behind.
 #pragma once

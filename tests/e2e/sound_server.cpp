@@ -1,50 +1,32 @@
 #include "sound_server.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
-#include "process.h"
-
 namespace e2e {
-namespace {
 
 using namespace std::chrono_literals;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
-
-SoundServer::SoundServer(Kind kind) : kind_(kind) {
-  // Short: the servers' sockets are in it, and a socket's path has room for
-  // only 107 bytes. mkdtemp makes it 0700, as the servers want it.
-  std::string name = (fs::temp_directory_path() / "earshot-sound-XXXXXX").string();
-  if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
-  dir_ = name;
+// The servers' sockets are in the folder, which they want to be 0700 as
+// mkdtemp makes it.
+SoundServer::SoundServer(Kind kind) : ServerFolder("sound"), kind_(kind) {
   // Each waits for the socket of the one before it: WirePlumber gives up at
   // once where it finds no PipeWire.
   bus_ = Start({"dbus-daemon", "--session", "--nofork", "--address=" + Env()["DBUS_SESSION_BUS_ADDRESS"]}, "dbus.log");
-  AwaitFile("bus");
+  AwaitFile(dir_ / "bus");
   StartServer();
 }
 
 void SoundServer::StartServer() {
   if (kind_ == Kind::kPipeWire) {
     server_ = {Start({"pipewire"}, "pipewire.log")};
-    AwaitFile("pipewire-0");
+    AwaitFile(dir_ / "pipewire-0");
     server_.push_back(Start({"wireplumber"}, "wireplumber.log"));
     server_.push_back(Start({"pipewire-pulse"}, "pipewire-pulse.log"));
   } else {
@@ -57,7 +39,7 @@ void SoundServer::StartServer() {
   // No client before the PulseAudio service's socket is there: a client makes
   // the runtime folder's pulse/ for itself, and pipewire-pulse, finding it
   // made between its look and its own mkdir, gives up.
-  AwaitFile("pulse/native");
+  AwaitFile(dir_ / "pulse" / "native");
   // The speakers, a null sink of our own: WirePlumber's "auto_null" is only
   // there while there is no other sink, so a second sink would end it. Up
   // once the server's PulseAudio service names them as its default.
@@ -71,25 +53,10 @@ void SoundServer::StartServer() {
   ADD_FAILURE() << "the sound server plays to the speakers by default within 10 s; its logs are in " << dir_;
 }
 
-void SoundServer::AwaitFile(const std::string& name) {
-  for (int i = 0; i < 500 && !fs::exists(dir_ / name); ++i) std::this_thread::sleep_for(10ms);
-}
-
 SoundServer::~SoundServer() {
-  for (pid_t pid : recorders_) kill(pid, SIGTERM);
-  for (pid_t pid : recorders_) Reap(pid, 2000ms);
-  for (pid_t pid : server_) kill(pid, SIGTERM);
-  for (pid_t pid : server_) Reap(pid, 2000ms);
-  if (bus_ > 0) {
-    kill(bus_, SIGTERM);
-    Reap(bus_, 2000ms);
-  }
-  if (::testing::Test::HasFailure()) {
-    std::printf("[ kept     ] the sound server's logs are in %s\n", dir_.c_str());
-    return;
-  }
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
+  for (pid_t pid : recorders_) e2e::Stop(pid);
+  EndServer(SIGTERM);
+  e2e::Stop(bus_);
 }
 
 std::map<std::string, std::string> SoundServer::Env() const {
@@ -109,12 +76,12 @@ pid_t SoundServer::Start(const std::vector<std::string>& argv, const std::string
 }
 
 std::string SoundServer::Run(const std::vector<std::string>& argv, bool must) {
-  const fs::path out = dir_ / "run.out", err = dir_ / "run.err";
-  const std::optional<int> status = Reap(Spawn(argv, Env(), {{1, out}, {2, err}}, false), 10s);
+  const fs::path err = dir_ / "run.err";
+  const std::optional<std::string> output = Output(argv, Env(), dir_ / "run.out", err, 10s);
   if (must) {
-    EXPECT_EQ(status, std::optional<int>(0)) << argv[0] << " " << argv[1] << ": " << ReadFile(err);
+    EXPECT_TRUE(output) << argv[0] << " " << argv[1] << " succeeds: " << ReadText(err);
   }
-  std::string text = status == 0 ? ReadFile(out) : "";
+  std::string text = output.value_or("");
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 
-class SoundServer {
+class SoundServer : ServerFolder {
  public:
   enum class Kind { kPipeWire, kPulseAudio };
 
@@ -25,8 +27,6 @@ class SoundServer {
   // doesn't come up within 10 s.
   explicit SoundServer(Kind kind);
   ~SoundServer();
-  SoundServer(const SoundServer&) = delete;
-  SoundServer& operator=(const SoundServer&) = delete;
 
   // What a client needs to find this server and no other.
   std::map<std::string, std::string> Env() const;
@@ -67,10 +67,8 @@ class SoundServer {
   std::string Run(const std::vector<std::string>& argv, bool must);
   std::string Pactl(const std::vector<std::string>& args);  // must
   pid_t Start(const std::vector<std::string>& argv, const std::string& log);
-  void AwaitFile(const std::string& name);  // in the runtime folder, up to 5 s
 
   Kind kind_;
-  fs::path dir_;
   pid_t bus_ = -1;
   std::vector<pid_t> server_, recorders_;
 };

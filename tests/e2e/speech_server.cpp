@@ -6,13 +6,12 @@
 #include <fstream>
 #include <thread>
 
-#include "process.h"
-
 namespace e2e {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-SpeechServer::SpeechServer() : dir_(FreshFolder("speech")) {
+SpeechServer::SpeechServer() : ServerFolder("speech") {
   fs::create_directories(dir_ / "conf" / "modules");
   // No sound card: the module plays nothing, but the server opens an output
   // for it all the same, ALSA's null device.
@@ -35,10 +34,7 @@ SpeechServer::SpeechServer() : dir_(FreshFolder("speech")) {
   if (!AwaitFile(dir_ / "sock")) ADD_FAILURE() << "speech-dispatcher takes clients within 10 s; see " << dir_;
 }
 
-SpeechServer::~SpeechServer() {
-  Stop(server_);
-  RemoveUnlessFailed(dir_, "speech server");
-}
+SpeechServer::~SpeechServer() { Stop(server_); }
 
 std::map<std::string, std::string> SpeechServer::Env() const {
   return {{"SPEECHD_ADDRESS", "unix_socket:" + (dir_ / "sock").string()}};

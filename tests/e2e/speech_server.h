@@ -6,23 +6,20 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "process.h"
+
 namespace e2e {
 
-namespace fs = std::filesystem;
-
-class SpeechServer {
+class SpeechServer : ServerFolder {
  public:
   // Up, taking clients on its socket, once it returns; the test fails where
   // it isn't within 10 s.
   SpeechServer();
   ~SpeechServer();
-  SpeechServer(const SpeechServer&) = delete;
-  SpeechServer& operator=(const SpeechServer&) = delete;
 
   // What a client needs to find this server and no other.
   std::map<std::string, std::string> Env() const;
@@ -32,7 +29,6 @@ class SpeechServer {
   std::vector<std::string> AwaitSaid(std::size_t n, double seconds = 5) const;
 
  private:
-  fs::path dir_;
   pid_t server_ = -1;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "worlds.h"
+
 namespace e2e {
 
 Match TargetCalls::Call() {
@@ -61,6 +63,10 @@ void TargetCalls::TurnAndSettle(int pixels) {
 }
 
 double Wrapped(double a) { return a - 360 * std::ceil((a - 180) / 360); }
+
+int TurnFromStart(double heading) {
+  return static_cast<int>(std::lround(Wrapped(heading - worlds::kAloneHeading) / kDegreesPerPixel));
+}
 
 double DistanceFromLevel(double level) { return -kCallReach * std::log(level); }
 

@@ -52,6 +52,11 @@ class TargetCalls {
 // The same heading in (-180, 180].
 double Wrapped(double a);
 
+// The turn, in pixels, that brings a player who stands at the start of the
+// scenes' world (worlds::kAlone) to heading, the shorter way round: the world
+// fixes the heading there, so nothing need be heard first.
+int TurnFromStart(double heading);
+
 // Distance from the level at which the call is heard.
 double DistanceFromLevel(double level);
 

@@ -12,7 +12,9 @@ inline constexpr int kSceneSeconds = 40;
 // zombie can come within 200 units of the player's ways (world_survey.h),
 // nor to the side of the start away from the target, where the shots go.
 inline constexpr int kAlone = 115690;
-inline constexpr int kAloneHeading = 210;  // the player's at the start
+// The player's heading at the start (world_test holds the game to it), from
+// which the scenes that need only face a way turn (TurnFromStart).
+inline constexpr int kAloneHeading = 210;
 
 // For the scenes that let a game end by strikes: a player who stands at the
 // start is struck for the third time, and the game's pause begins, this long

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
+
+#include "fft.h"
 
 namespace sfx_test {
 
@@ -14,41 +15,18 @@ constexpr double kLowHz = 60;
 constexpr double kHighHz = 18000;
 constexpr double kFloorDb = -60;
 
-void Fft(std::vector<std::complex<double>>& x) {
-  const std::size_t n = x.size();
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(x[i], x[j]);
-  }
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const std::complex<double> step = std::polar(1.0, -2 * std::numbers::pi / len);
-    for (std::size_t start = 0; start < n; start += len) {
-      std::complex<double> w = 1;
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const std::complex<double> even = x[start + k];
-        const std::complex<double> odd = x[start + k + len / 2] * w;
-        x[start + k] = even + odd;
-        x[start + k + len / 2] = even - odd;
-        w *= step;
-      }
-    }
-  }
-}
-
 // Energy per frequency bin, bin k at k * rate / kFrame Hz, summed over
 // half-overlapping Hann windowed frames; the last one padded with silence, so
 // even a click shorter than a frame is measured.
 std::vector<double> PowerSpectrum(const std::vector<int16_t>& samples) {
   std::vector<double> power(kFrame / 2, 0.0);
   for (std::size_t start = 0; start < samples.size(); start += kFrame / 2) {
-    std::vector<std::complex<double>> x(kFrame);
+    test_support::Spectrum x(kFrame);
     for (std::size_t i = 0; i < kFrame && start + i < samples.size(); ++i) {
       const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * i / kFrame);
       x[i] = hann * samples[start + i] / 32768.0;
     }
-    Fft(x);
+    test_support::Fft(x);
     for (std::size_t k = 0; k < kFrame / 2; ++k) power[k] += std::norm(x[k]);
   }
   return power;
