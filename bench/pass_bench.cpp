@@ -33,8 +33,8 @@ void BM_Pass(benchmark::State& state) {
   // A third argument: the key pressed before every timed pass, whose words
   // go to the speech server (SPEECHD_ADDRESS, or the desktop's).
   const int asked = state.range(2);
-  Game g(pf);
-  game = &g;
+  World g(pf);
+  SetWorld(&g);
   Startup();
   while (g.zmbs.size() < zombies) SpawnZombies();
   g.zmbs.resize(zombies);
@@ -56,7 +56,7 @@ void BM_Pass(benchmark::State& state) {
   }
   state.counters["zombies"] = static_cast<double>(zombies);
   state.counters["sounds"] = playing / static_cast<double>(state.iterations());
-  game = nullptr;
+  SetWorld(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,6 @@ int main() {
 #endif
   // Never freed: the process ends inside Main.
   static bench::TimingPlatform pf(peer);
-  static Game g(pf);
+  static World g(pf);
   Main(g);
 }

@@ -36,8 +36,11 @@ struct World : Stage {
   std::vector<std::unique_ptr<TZmb>> zmbs;  // fallen ones included
 };
 
-// The world of the game being played; set at start-up.
+// The world of the game being played.
 extern World* world;
+// Makes w the world the figures act in and the stage their sounds play on;
+// null takes it back.
+void SetWorld(World* w);
 
 // A uniform whole number from lo to hi, both included, from the platform's
 // one random source.

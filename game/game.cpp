@@ -1,8 +1,8 @@
 #include "game/game.h"
 
-Game* game = nullptr;
-
-void Main(Game& g) {
-  game = &g;
+void Main(World& w) {
+  // Handed down once: from here the figures act in this world, and their
+  // sounds play on its stage.
+  SetWorld(&w);
   MainLoop(Startup());
 }

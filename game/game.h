@@ -5,16 +5,9 @@
 #include "figures/world.h"
 #include "platform/platform.h"
 
-// The globals: the world and the stage beneath it, which start-up hands down
-// to the figures and the sounds.
-using Game = World;
-
-// The game being played; set by Main.
-extern Game* game;
-
 // Start-up, then the main loop; the process ends inside, at Escape or in
 // EndGame.
-[[noreturn]] void Main(Game& g);
+[[noreturn]] void Main(World& w);
 
 // Start-up: everything before the first pass, in its fixed order. Returns the
 // tick timer.

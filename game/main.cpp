@@ -5,6 +5,6 @@
 int main() {
   // Never freed: the process ends inside Main.
   static platform::SdlPlatform pf;
-  static Game g(pf);
+  static World g(pf);
   Main(g);
 }

@@ -4,7 +4,7 @@
 #include "sound/tchn.h"
 
 void MainLoop(platform::Timer* tmr) {
-  platform::Platform& pf = game->pf;
+  platform::Platform& pf = world->pf;
   for (;;) {
     // Asked before every pass, the first included.
     if (pf.KeyHits(platform::kKeyEscape)) pf.End(0);
@@ -16,23 +16,23 @@ void MainLoop(platform::Timer* tmr) {
 void Pass() {
   // Asked first, so the placements of this very pass have the cue as the
   // player just set it. Every press switches it and is answered.
-  platform::Platform& pf = game->pf;
+  platform::Platform& pf = world->pf;
   if (const int hits = pf.KeyHits(platform::kKeyB)) {
-    int& cue = game->listener.cue;
+    int& cue = world->listener.cue;
     if (hits % 2 != 0) cue = 1 - cue;
     pf.Say(cue ? "behind cue on" : "behind cue off");
   }
-  game->plr->Update();
-  for (auto& zombie : game->zmbs) {
+  world->plr->Update();
+  for (auto& zombie : world->zmbs) {
     if (zombie) zombie->Update();
   }
   Upkeep();
 }
 
 void EndGame(int flag) {
-  if (flag != 0) game->pf.PlaySound(game->sndExp);
+  if (flag != 0) world->pf.PlaySound(world->sndExp);
   // The sounds play on through the pause; nothing else runs.
-  game->pf.Delay(7000);
-  game->pf.End(0);
+  world->pf.Delay(7000);
+  world->pf.End(0);
   std::abort();  // End never returns; the compiler can't see that through the virtual call
 }

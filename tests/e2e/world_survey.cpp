@@ -25,13 +25,13 @@ double FromSegment(double px, double py, double qx, double qy) {
 
 WorldGame::WorldGame(int world) {
   pf.now = world;
-  game = &g;
+  SetWorld(&g);
   Startup();
 }
 
 Survey SurveyWorld(int world, int seconds) {
   const WorldGame w(world);
-  const Game& g = w.g;
+  const World& g = w.g;
   Survey s;
   s.heading = static_cast<int>(g.plr->a);
   const double deg = std::acos(-1.0) / 180;

@@ -13,9 +13,9 @@ namespace e2e {
 // it lives.
 struct WorldGame {
   explicit WorldGame(int world);
-  ~WorldGame() { game = nullptr; }
+  ~WorldGame() { SetWorld(nullptr); }
   FakePlatform pf;
-  Game g{pf};
+  World g{pf};
 };
 
 struct Survey {

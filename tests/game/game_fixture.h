@@ -11,9 +11,7 @@ class GameTest : public ::testing::Test {
   // The pieces a test runs without the start-up reach the game through these,
   // and hear with `ears` until the start-up hands the player's.
   void SetUp() override {
-    game = &g;
-    world = &g;
-    stage = &g;
+    SetWorld(&g);
     g.listener.pose = &ears;
   }
 
@@ -55,6 +53,6 @@ class GameTest : public ::testing::Test {
   }
 
   FakePlatform pf;
-  Game g{pf};
+  World g{pf};
   TPos ears;  // a listener of the test's own, at the origin facing heading 0
 };

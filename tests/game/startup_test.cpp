@@ -204,8 +204,8 @@ struct ClockOnly : platform::Platform {
 
 TEST(SilentDefaultsTest, CarryAGameThatOnlyHasAClock) {
   ClockOnly pf;
-  Game g{pf};
-  game = &g;
+  World g{pf};
+  SetWorld(&g);
   platform::Timer* tmr = Startup();
   EXPECT_EQ(g.zmbs.size(), 50u);
   int passes = 0;
@@ -220,7 +220,7 @@ TEST(SilentDefaultsTest, CarryAGameThatOnlyHasAClock) {
     EXPECT_EQ(end.status, 0) << "a game that ends on the silent platform ends as any other";
     EXPECT_EQ(g.plr->l, 0) << "pass " << passes << ": with no keys, only the zombies' strikes can end it";
   }
-  game = nullptr;
+  SetWorld(nullptr);
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ class MixerPlatform : public FakePlatform {
 class ChannelExhaustionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game = &g;
+    SetWorld(&g);
     pf.soundMs = 200;
     Startup();
   }
-  void TearDown() override { game = nullptr; }
+  void TearDown() override { SetWorld(nullptr); }
 
   // A pass and the audio of its tick.
   void Tick() {
@@ -54,7 +54,7 @@ class ChannelExhaustionTest : public ::testing::Test {
   }
 
   MixerPlatform pf;
-  Game g{pf};
+  World g{pf};
 };
 
 TEST_F(ChannelExhaustionTest, PlaysBeyondTheLastChannelGiveRecordsThatAreDroppedAtTheNextUpkeep) {

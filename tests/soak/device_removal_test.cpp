@@ -226,8 +226,8 @@ TEST_F(DeviceRemovalTest, AGameWhoseOutputVanishesKeepsItsListShortAndItsChannel
   BackendPlatform pf;
   pf.b = backend.get();
   pf.soundMs = 3000;
-  Game g{pf};
-  game = &g;
+  World g{pf};
+  SetWorld(&g);
   Startup();
   pf.held = {platform::kKeyW};
   auto tick = [&] {
@@ -251,7 +251,7 @@ TEST_F(DeviceRemovalTest, AGameWhoseOutputVanishesKeepsItsListShortAndItsChannel
   for (int i = 0; i < 500 && g.chns.empty(); ++i) tick();
   EXPECT_FALSE(g.chns.empty()) << "the walk's sounds play and are listed again once the output is back";
   ::testing::internal::GetCapturedStderr();
-  game = nullptr;
+  SetWorld(nullptr);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ SDL_Event FocusLost() {
 
 TEST(FocusTest, LosingTheWindowMidWalkStopsThePlayerAndDropsAnOldClick) {
   RecordPlatform pf;
-  Game g{pf};
-  game = &g;
+  World g{pf};
+  SetWorld(&g);
   Startup();
   g.zmbs.clear();
   pf.input.Handle(KeyDownW());
@@ -59,7 +59,7 @@ TEST(FocusTest, LosingTheWindowMidWalkStopsThePlayerAndDropsAnOldClick) {
   EXPECT_EQ(g.plr->m, 0) << "and is no longer walking";
   EXPECT_EQ(g.plr->ammo, 7) << "the click before the switch never fires";
   EXPECT_TRUE(pf.plain.empty()) << "no shot was heard";
-  game = nullptr;
+  SetWorld(nullptr);
 }
 
 }  // namespace

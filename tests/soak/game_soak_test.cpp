@@ -45,7 +45,7 @@ class RandomPlayer {
  public:
   explicit RandomPlayer(unsigned seed) : rng_(seed) {}
 
-  void Act(const Game& g, FakePlatform& pf) {
+  void Act(const World& g, FakePlatform& pf) {
     const TPlr& p = *g.plr;
     const double tx = g.tgt->x - p.x, ty = g.tgt->y - p.y;
     const double dist = std::hypot(tx, ty);
@@ -80,8 +80,8 @@ void PlayOneGame(int passes, unsigned seed, Figures* fig) {
   CountingPlatform pf;
   pf.now = 1000 + static_cast<int>(seed % 100000);
   pf.soundMs = 1200;  // long enough for breaths and steps to overlap
-  Game g{pf};
-  game = &g;
+  World g{pf};
+  SetWorld(&g);
   RandomPlayer player(seed);
   Startup();
   ++fig->games;
@@ -135,7 +135,7 @@ TEST(GameSoakTest, ARandomPlayerRunsTheWholeGameWithoutLeakOrDrift) {
   for (unsigned seed = 1; fig.passes < total && !HasFatalFailure(); ++seed) {
     PlayOneGame(std::min(total - fig.passes, kGameMinutes * kPassesPerMinute), seed, &fig);
   }
-  game = nullptr;
+  SetWorld(nullptr);
   EXPECT_EQ(fig.passes, total) << "the span to the pass: a game that ends early is made up by a fresh one, and the"
                                   " last is cut short at the span's end";
   EXPECT_LT(fig.peakChns, 1000u) << "fifty zombies and a player keep the list short, far below 4095 channels";
