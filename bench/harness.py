@@ -5,25 +5,17 @@ when a measurement fails. Every process started here is sent SIGTERM when
 the benchmark's own process dies, so that not even a killed run leaves
 one behind.
 """
-import ctypes
 import os
-import signal
 import subprocess
 import tempfile
 import time
 
-_PR_SET_PDEATHSIG = 1
-_libc = ctypes.CDLL(None, use_errno=True)
-
-
-def _die_with_parent():
-    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
-
 
 def spawn(argv, env, log, **kw):
-    """Starts a process that ends with the benchmark; stdout to log unless given."""
-    return subprocess.Popen(argv, env=env, stdout=kw.pop("stdout", log), stderr=log,
-                            preexec_fn=_die_with_parent, **kw)
+    """Starts a process that the kernel ends with the benchmark (setpriv's
+    parent-death signal survives the exec); stdout to log unless given."""
+    return subprocess.Popen(["setpriv", "--pdeathsig", "TERM", *map(str, argv)], env=env,
+                            stdout=kw.pop("stdout", log), stderr=log, **kw)
 
 
 def stop(proc):

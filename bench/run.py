@@ -78,9 +78,8 @@ class Bench:
         subprocess.run([self.build / "bench" / "input_driver", *args, self.out / f"{name}.drv", self.build / program],
                        env=env, stderr=self.err, check=True)
 
-    def bare_loop(self, ticks, name=None):
-        return harness.spawn([self.build / "bench" / "bare_loop", str(ticks)]
-                             + ([str(self.out / f"{name}.log")] if name else []), None, self.err)
+    def bare_loop(self, ticks, log):
+        return harness.spawn([self.build / "bench" / "bare_loop", str(ticks), log], None, self.err)
 
     def quiet_thread(self):
         """The game thread's share of a core while the player stands still,
@@ -93,7 +92,7 @@ class Bench:
                 share = thread_share(game.pid, QUIET_SECONDS)
                 ended = game.poll() is not None
                 harness.stop(game)
-                bare = self.bare_loop(QUIET_SECONDS * 50 + 400)
+                bare = self.bare_loop(QUIET_SECONDS * 50 + 400, os.devnull)
                 time.sleep(3)
                 loop = thread_share(bare.pid, QUIET_SECONDS)
                 bare.wait()
@@ -123,7 +122,7 @@ def main():
                                     ("words", ("words", "200"), 32)):
             log(f"a game: {name}, then the bare loop for as long...")
             bench.play(name, "earshot_timed", *args, str(seconds))
-            bench.bare_loop(seconds * 50, "bare_" + name).wait()
+            bench.bare_loop(seconds * 50, out / f"bare_{name}.log").wait()
         if (build / "earshot_timed_sdl_mixer").exists():
             log("the same 200 shots through SDL_mixer...")
             bench.play("sdl_mixer", "earshot_timed_sdl_mixer", "shots", "200", "32")
