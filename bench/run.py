@@ -90,8 +90,11 @@ class Bench:
             for _ in range(QUIET_ROUNDS):
                 game = harness.spawn([self.build / "earshot"], self.env, self.err)
                 time.sleep(3)  # start-up: the window, the sound bank
-                share = thread_share(game.pid, QUIET_SECONDS)
-                ended = game.poll() is not None
+                try:
+                    share = thread_share(game.pid, QUIET_SECONDS)
+                except OSError:  # its /proc went with it
+                    share = None
+                ended = share is None or game.poll() is not None
                 harness.stop(game)
                 bare = self.bare_loop(QUIET_SECONDS * 50 + 400, os.devnull)
                 time.sleep(3)
