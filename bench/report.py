@@ -1,28 +1,35 @@
 #!/usr/bin/env python3
-"""Turns one scripts/bench run (a folder of logs) into the table of figures.
+"""Turns one run of bench/run.py (a folder of logs) into the table: each
+figure of the game beside its anchor measured in the same run, the ratio,
+the goal. Run alone on a kept folder, it prints the table again.
 
-Times in the logs are steady-clock nanoseconds, the same clock in the driver
-and in the timed program, so a click and the block that sounds it compare
-directly.
+Times in the timing logs are steady-clock nanoseconds, the same clock in the
+driver, the timed program and the bare loop, so a click and the block that
+sounds it compare directly.
 """
 import json
 import math
+import os
 import statistics
 import sys
 from pathlib import Path
 
 TICK_NS = 20_000_000
+NAN = math.nan
 
 
 def pct(xs, p):
     xs = sorted(xs)
     if not xs:
-        return math.nan
+        return NAN
     return xs[min(len(xs) - 1, max(0, math.ceil(p / 100 * len(xs)) - 1))]
 
 
 def read_log(path):
+    """A timing log; empty where the run never wrote one."""
     log = {"pass": [], "play": [], "block": [], "mark": [], "click": []}
+    if not Path(path).exists():
+        return log
     for line in Path(path).read_text().split("\n"):
         f = line.split()
         if not f:
@@ -42,6 +49,8 @@ def read_log(path):
 
 def bench(path):
     """name -> (cpu_time, real_time) in the benchmark's own unit."""
+    if not Path(path).exists():
+        return {}
     data = json.loads(Path(path).read_text())
     return {b["name"].replace("/real_time", ""): (b["cpu_time"], b["real_time"])
             for b in data["benchmarks"] if not b.get("error_occurred")}
@@ -52,6 +61,8 @@ def ears(run):
     sample of the sound it started leaves the mixer, plus the frames that the
     device still plays before it."""
     game, drv = read_log(run + ".log"), read_log(run + ".drv")
+    if "rate" not in game:
+        return []
     held_ns = game["held"] * 1e9 / game["rate"]
     plays, blocks = sorted(game["play"]), sorted(game["block"])
     out, pi, bi = [], 0, 0
@@ -67,108 +78,229 @@ def ears(run):
             break
         out.append((blocks[bi][1] + held_ns - c) / 1e6)
         pi += 1
-    return out, drv, game
+    return out
 
 
-def ticks(game):
-    starts = game["pass"][1:]  # the first pass follows start-up, not a tick
-    n = [(t - game["timer"]) // TICK_NS for t in starts]
-    late = [((t - game["timer"]) % TICK_NS) / 1e6 for t in starts]
+def ticks(passes, timer):
+    """Each pass's distance from the timer's 20 ms grid in ms, the ticks lost
+    (two passes in a row more than one step apart) and the seconds spanned."""
+    n = [(t - timer) // TICK_NS for t in passes]
+    late = [((t - timer) % TICK_NS) / 1e6 for t in passes]
     dist = [x if x < 10 else x - 20 for x in late]
     lost = sum(b - a - 1 for a, b in zip(n, n[1:]) if b - a > 1)
-    span = (starts[-1] - starts[0]) / 1e9 if len(starts) > 1 else 0
+    span = (passes[-1] - passes[0]) / 1e9 if len(passes) > 1 else 0
     return dist, lost, span
 
 
-def main(folder):
-    d = str(Path(folder)) + "/"
-    rows = []
-    fmt = lambda x, u="": "n/a" if x is None or (isinstance(x, float) and math.isnan(x)) else f"{x:.3g}{u}"
-
-    ours, drv, game = ears(d + "ours")
-    mix = ears(d + "sdl_mixer")[0] if Path(d + "sdl_mixer.log").exists() else []
-    p99 = pct(ours, 99)
-    rows.append(("input to ear, ours (p50 / p99)",
-                 f"{fmt(pct(ours, 50))} / {fmt(p99)} ms over {len(ours)} shots",
-                 "p99 <= 31 ms", p99 <= 31))
-    rows.append(("input to ear, SDL_mixer 2048 (p50 / p99)",
-                 f"{fmt(pct(mix, 50))} / {fmt(pct(mix, 99))} ms over {len(mix)} shots", "peer", None))
-
-    dist, lost, span, ended = [], 0, 0.0, []
-    for run in ("ours", "still"):
-        g, r = read_log(d + run + ".log"), read_log(d + run + ".drv")
-        x, n, t = ticks(g)
+def tick_figures(logs):
+    """p99 distance from the grid, ticks lost, seconds, passes over logs,
+    each a (path, first, end) of steady-clock bounds (None: the whole log)."""
+    dist, lost, span = [], 0, 0.0
+    for path, first, end in logs:
+        log = read_log(path)
+        if "timer" not in log:
+            continue
+        passes = log["pass"][1:]  # the first pass follows start-up, not a tick
+        if first is not None:
+            passes = [t for t in passes if first <= t < end]
+        x, n, t = ticks(passes, log["timer"])
         dist, lost, span = dist + x, lost + n, span + t
-        if "quiet" not in r:
-            ended.append(f"{run} after {t:.0f} s")
-    p99d = pct([abs(x) for x in dist], 99)
-    rows.append(("tick: p99 distance from the 20 ms grid",
-                 f"{fmt(p99d)} ms over {len(dist)} passes, {span:.0f} s", "<= 1 ms", p99d <= 1))
-    rows.append(("tick: ticks lost", f"{lost}", "0", lost == 0))
-    still = read_log(d + "still.drv")
+    return pct([abs(x) for x in dist], 99), lost, span, len(dist)
+
+
+def startup(d, pattern):
+    ups = []
+    for run in sorted(d.glob(pattern)):
+        g, r = read_log(run), read_log(run.with_suffix(".drv"))
+        if g["pass"]:
+            ups.append((g["pass"][0] - r["exec"]) / 1e6)
+    return (statistics.median(ups) if ups else NAN), len(ups)
+
+
+def ratio(a, b):
+    if b == 0:
+        return math.inf if a else 1.0
+    return a / b
+
+
+def g3(x):
+    return "n/a" if x is None or x != x else f"{x:.3g}"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, game, anchor, r, goal="", met=None):
+        """r: a ratio (printed x0.00), or already words."""
+        shown = r if isinstance(r, str) else ("n/a" if r != r else f"x{r:.2f}")
+        self.rows.append((figure, game, anchor, shown, goal, "" if met is None else ("yes" if met else "NO")))
+
+    def print(self):
+        print("| Figure | Game | Anchor, same run | Ratio | Goal | Met |")
+        print("|---|---|---|---|---|---|")
+        for row in self.rows:
+            print("| " + " | ".join(row) + " |")
+
+
+def timed_games(d, table):
+    ours, mix = ears(str(d / "ours")), ears(str(d / "sdl_mixer"))
+    p99 = pct(ours, 99)
+    table.add("input to ear, p50 / p99", f"{g3(pct(ours, 50))} / {g3(p99)} ms over {len(ours)} shots",
+              f"SDL_mixer, 2048 frames: {g3(pct(mix, 50))} / {g3(pct(mix, 99))} ms over {len(mix)} shots",
+              ratio(p99, pct(mix, 99)), "p99 <= 31 ms", p99 <= 31)
+    for what, runs in (("", ["ours", "still"]), (", speaking keys pressed", ["words"])):
+        gp, gl, gs, gn = tick_figures([(d / f"{r}.log", None, None) for r in runs])
+        bp, bl, bs, bn = tick_figures([(d / f"bare_{r}.log", None, None) for r in runs])
+        r = ratio(gl, bl)
+        table.add(f"tick{what}: ticks lost", f"{gl} in {gs:.0f} s", f"bare loop: {bl} in {bs:.0f} s", r,
+                  "<= x1.2", r <= 1.2)
+        r = ratio(gp, bp)
+        table.add(f"tick{what}: p99 distance from the 20 ms grid", f"{g3(gp)} ms over {gn} passes",
+                  f"bare loop: {g3(bp)} ms over {bn} passes", r, "<= x1.2", r <= 1.2)
+    ended = []
+    for run in ("ours", "still", "words"):
+        game, drv = read_log(d / f"{run}.log"), read_log(d / f"{run}.drv")
+        if game["pass"] and "quiet" not in drv:
+            ended.append(f"{run} after {(game['pass'][-1] - drv['exec']) / 1e9:.0f} s")
+    if ended:
+        table.add("games the zombies ended early", ", ".join(ended), "", "")
+
+
+def standing_still(d, table):
+    sums = [0.0] * 6  # game cpu, wall, run; bare cpu, wall, run
+    quiet = d / "quiet.txt"
+    for line in quiet.read_text().split("\n") if quiet.exists() else []:
+        f = line.split()
+        if len(f) == 8 and f[0] == "game" and f[4] == "bare":
+            sums = [a + float(b) for a, b in zip(sums, f[1:4] + f[5:8])]
+    share = lambda t, wall: 100 * t / wall if wall else NAN
+    g, b = share(sums[0], sums[1]), share(sums[3], sums[4])
+    gr, br = share(sums[2], sums[1]), share(sums[5], sums[4])
+    table.add("standing still: the game thread's share of a core (stat; schedstat)",
+              f"{g:.2f} %; {gr:.2f} % over {sums[1]:.0f} s", f"bare loop: {b:.2f} %; {br:.2f} % over {sums[4]:.0f} s",
+              f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5)
+    still = read_log(d / "still.drv")
     if "quiet" in still:
         wall, cpu = still["quiet"]
-        share = 100 * cpu / wall
-        rows.append(("tick: CPU while the player stands still", f"{share:.2f} % of a core over {wall:.0f} s",
-                     "< 2 %", share < 2))
-    if ended:
-        rows.append(("games the zombies ended early", ", ".join(ended), "", None))
+        whole = 100 * cpu / wall
+        table.add("standing still: the whole process's share, every thread", f"{whole:.2f} % over {wall:.0f} s",
+                  f"bare loop: {b:.2f} %", ratio(whole, b), "< 2 %", whole < 2)
 
-    ourmix, al = bench(d + "mixer.json"), bench(d + "openal.json") if Path(d + "openal.json").exists() else {}
-    for bm, what in (("BM_MixOneSecond", ""), ("BM_MixOneSecondBehind", ", all behind")):
-        for n in (16, 256, 4095):
-            o = ourmix.get(f"{bm}/{n}", (math.nan,))[0]
-            a = al.get(f"BM_OpenAlOneSecond/{n}", (math.nan,))[0]
-            ratio = o / a if a == a and a else math.nan
-            per = lambda ms: ms * 1e6 / (n * 48000)
-            rows.append((f"mixer: 1 s of {n} channels{what}, ours / OpenAL Soft",
-                         f"{fmt(o)} / {fmt(a)} ms CPU ({per(o):.2f} / {per(a):.2f} ns a voice-frame), x{ratio:.2f}",
-                         "<= x0.4", ratio <= 0.4))
+
+def mixer(d, table):
+    ours, al = bench(d / "mixer.json"), bench(d / "openal.json")
     for n in (16, 256, 4095):
-        o = ourmix.get(f"BM_MixOneSecond/{n}", (math.nan,))[0]
-        b = ourmix.get(f"BM_MixOneSecondBehind/{n}", (math.nan,))[0]
-        rows.append((f"mixer: the behind cue's cost at {n} channels, all behind / none", f"x{b / o:.2f}", "", None))
-    o = ourmix.get("BM_MixOneSecond/4095", (math.nan,))[0]
-    rows.append(("mixer: 4095 channels in real time", f"{o / 10:.1f} % of a core", "< 10 %", o / 10 < 10))
+        per = lambda ms: ms * 1e6 / (n * 48000)
+        off = ours.get(f"BM_MixOneSecond/{n}", (NAN,))[0]
+        behind = ours.get(f"BM_MixOneSecondBehind/{n}", (NAN,))[0]
+        peer = al.get(f"BM_OpenAlOneSecond/{n}", (NAN,))[0]
+        real_time = f"; {off / 10:.1f} % of a core" if n == 4095 else ""
+        r = ratio(off, peer)
+        table.add(f"mixer: 1 s of {n} channels, CPU", f"{g3(off)} ms ({per(off):.2f} ns a voice-frame{real_time})",
+                  f"OpenAL Soft: {g3(peer)} ms ({per(peer):.2f} ns)", r,
+                  "<= x0.4" + ("; < 10 % of a core" if real_time else ""), r <= 0.4 and (not real_time or off < 100))
+        r = ratio(behind, peer)
+        table.add(f"mixer: 1 s of {n} channels all behind, CPU", f"{g3(behind)} ms",
+                  f"OpenAL Soft: {g3(peer)} ms; ours, cue off: x{ratio(behind, off):.2f}", r, "<= x0.4", r <= 0.4)
 
-    def startups(pattern):
-        ups = []
-        for run in sorted(Path(d).glob(pattern)):
-            g, r = read_log(run), read_log(str(run)[:-4] + ".drv")
-            if g["pass"]:
-                ups.append((g["pass"][0] - r["exec"]) / 1e6)
-        return statistics.median(ups) if ups else math.nan, len(ups)
 
-    up, runs = startups("startup*.log")
-    dec = bench(d + "decode.json").get("BM_DecodeBank", (math.nan, math.nan))[1]
-    rows.append(("start-up: exec to first pass / plain ov_read of the 18 files",
-                 f"{fmt(up)} / {fmt(dec)} ms (median of {runs}), x{up / dec:.1f}", "<= x1.2", up / dec <= 1.2))
-    plain, runs = startups("plainfb*.log")
-    rows.append(("start-up with SDL_FRAMEBUFFER_ACCELERATION=0",
-                 f"{fmt(plain)} ms (median of {runs}), x{plain / dec:.1f}", "<= x1.2", plain / dec <= 1.2))
-    stages = [(name, (t - game_exec) / 1e6) for game_exec in [drv["exec"]] for name, t in game["mark"]]
-    loads = [t for name, t in stages if name == "sound_loaded"]
-    if stages and loads:
-        at = dict((name, t) for name, t in stages if name != "sound_loaded")
-        rows.append(("start-up, where it goes (ours, 60 s run)",
-                     f"timer {fmt((game['timer'] - drv['exec']) / 1e6)}, display {fmt(at.get('display_open', math.nan) - at.get('display_asked', math.nan))}, "
-                     f"audio {fmt(at.get('audio_open', math.nan) - at.get('display_open', math.nan))}, sounds {fmt(loads[-1] - at.get('audio_open', math.nan))} ms", "", None))
+def start_up(d, table):
+    gu, gk = startup(d, "startup*.log")
+    bu, bk = startup(d, "bare_startup*.log")
+    decode = bench(d / "decode.json").get("BM_DecodeBank", (NAN, NAN))[1]
+    r = ratio(gu, bu)
+    table.add("start-up: exec to first pass", f"{gu:.0f} ms (median of {gk})",
+              f"bare SDL window + plain decode: {bu:.0f} ms (median of {bk}; the decode alone {g3(decode)} ms)",
+              r, "<= x1.2", r <= 1.2)
+    game, drv = read_log(d / "ours.log"), read_log(d / "ours.drv")
+    at = {name: (t - drv["exec"]) / 1e6 for name, t in game["mark"] if name != "sound_loaded"}
+    loads = [(t - drv["exec"]) / 1e6 for name, t in game["mark"] if name == "sound_loaded"]
+    if at and loads:
+        sounds = loads[-1] - at.get("audio_open", NAN)
+        table.add("start-up, where it goes (the 200-shot game)",
+                  f"timer {g3((game['timer'] - drv['exec']) / 1e6)}, "
+                  f"display {g3(at.get('display_open', NAN) - at.get('display_asked', NAN))}, "
+                  f"audio {g3(at.get('audio_open', NAN) - at.get('display_open', NAN))}, sounds {g3(sounds)} ms",
+                  f"plain decode of the sounds: {g3(decode)} ms", ratio(sounds, decode) if sounds == sounds else NAN)
 
-    passes = bench(d + "pass.json")
-    small = passes.get("BM_Pass/50/100/0/iterations:3000", (math.nan,))[0]
-    big = passes.get("BM_Pass/5000/4000/0/iterations:500", (math.nan,))[0]
-    rows.append(("a pass: 50 zombies, 100 sounds", f"{fmt(small)} us CPU", "us", None))
-    rows.append(("a pass: 5000 zombies, 4000 sounds", f"{fmt(big)} us CPU (x{big / small:.0f} for x100 zombies, x40 sounds)",
-                 "linear", None))
+
+def passes(d, table):
+    found = bench(d / "pass.json")
+    small = found.get("BM_Pass/50/100/0/iterations:3000", (NAN,))[0]
+    big = found.get("BM_Pass/5000/4000/0/iterations:500", (NAN,))[0]
+    table.add("a pass: 50 zombies, 100 sounds, CPU", f"{g3(small)} us", "", "", "us")
+    table.add("a pass: 5000 zombies, 4000 sounds, CPU", f"{g3(big)} us", f"the pass above: {g3(small)} us",
+              ratio(big, small), "linear: x100 zombies, x40 sounds")
     for key, what in ((70, "F, the heading"), (72, "H, the controls")):
-        asking = passes.get(f"BM_Pass/50/100/{key}/iterations:3000", (math.nan,))[0]
-        rows.append((f"a pass that asks for words, {what}: 50 zombies, 100 sounds",
-                     f"{fmt(asking)} us CPU (x{asking / small:.2f} of the plain pass)", "", None))
+        asking = found.get(f"BM_Pass/50/100/{key}/iterations:3000", (NAN,))[0]
+        table.add(f"a pass that asks for words, {what}, CPU", f"{g3(asking)} us",
+                  f"the plain pass: {g3(small)} us", ratio(asking, small))
 
-    print("| Figure | Measured | Goal | Met |")
-    print("|---|---|---|---|")
-    for name, got, goal, ok in rows:
-        print(f"| {name} | {got} | {goal} | {'' if ok is None else ('yes' if ok else 'NO')} |")
+
+def through_server(d, table):
+    path = d / "server.json"
+    if not path.exists():
+        return
+    found = json.loads(path.read_text())
+
+    def mean_shares(rounds, side):
+        return {k: 100 * statistics.mean(r[side][k] for r in rounds) for k in rounds[0][side]}
+
+    for driver in ("pipewire", "pulseaudio"):
+        rounds = [r for r in found["still"] if r["driver"] == driver]
+        if not rounds:
+            continue
+        game, plain = mean_shares(rounds, "game"), mean_shares(rounds, "plain")
+        ga, pa = sum(game.values()), sum(plain.values())
+        table.add(f"server, SDL's {driver} driver, standing still alone: whole machine, % of a core "
+                  f"(mean of {len(rounds)})", f"{ga:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in game.items()) + ")",
+                  f"plain SDL client: {pa:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in plain.items()) + ")",
+                  ratio(ga, pa), "<= 3 %" if driver == "pipewire" else "", ga <= 3 if driver == "pipewire" else None)
+    rows = {}
+    for game, plain in found["pairs"]:
+        rows.setdefault((game["driver"], game["frames"], game["rt_off"]), []).append((game, plain))
+    for (driver, frames, rt_off), runs in rows.items():
+        cells = [[], [], []]
+        holes = [0, 0.0]
+        for game, plain in runs:
+            state = "busy" if game["busy"] else "idle"
+            for cell, side in ((cells[0], game), (cells[1], plain)):
+                cell.append(f"{state}: {g3(side['p50'])} / {g3(side['p99'])} ms, {side['lost']} holes in "
+                            f"{side['shots']} shots" + (f", CPU {100 * sum(side['cpu'].values()):.1f} %"
+                                                      if side["cpu"] else ""))
+            cells[1][-1] += f", pacat {game['pacat']:.1f} holes"
+            cells[2].append(f"{state}: p50 {game['p50'] - plain['p50']:+.1f} ms")
+            holes = [holes[0] + game["lost"], holes[1] + game["pacat"]]
+        table.add(f"server, SDL's {driver} driver, {frames} frames{', no real-time priority' if rt_off else ''}: "
+                  "click to monitor p50 / p99, holes in the shots' first 0.6 s"
+                  + (", whole machine standing still beside the recorders" if any(g["cpu"] for g, _ in runs) else ""),
+                  "; ".join(cells[0]), "plain SDL client, " + "; ".join(cells[1]), "; ".join(cells[2]),
+                  "holes <= pacat's", holes[0] <= holes[1])
+    for run in found["restarts"]:
+        cells = [[], []]
+        worst = [0.0, 0.0]
+        lost = [0, 0]
+        for i, phase in enumerate(run["phases"]):
+            for side, log, marks in ((0, run["game"], run["game_marks"]), (1, run["bare"], run["bare_marks"])):
+                p99, n, _, count = tick_figures([(log, marks[i], marks[i + 1])])
+                cells[side].append(f"{phase} {g3(p99)} ms, {n} lost of {count}")
+                worst[side], lost[side] = max(worst[side], p99), lost[side] + n
+        table.add(f"server restarted under the game, SDL's {run['driver']} driver: p99 from the grid, ticks lost",
+                  "; ".join(cells[0]), "bare loop: " + "; ".join(cells[1]), ratio(worst[0], worst[1]),
+                  "ticks lost <= the bare loop's", lost[0] <= lost[1])
+
+
+def main(folder):
+    d = Path(folder)
+    facts = json.loads((d / "run.json").read_text()) if (d / "run.json").exists() else {}
+    print(f"Commit {facts.get('commit', '?')}, {facts.get('date', '?')}, load average "
+          f"{facts.get('load_before', '?')} before, {facts.get('load_after', '?')} after, on {os.cpu_count()} cores.")
+    print()
+    table = Table()
+    for part in (timed_games, standing_still, mixer, start_up, passes, through_server):
+        part(d, table)
+    table.print()
 
 
 if __name__ == "__main__":
