@@ -54,7 +54,8 @@ void MixOneSecond(benchmark::State& state, float behind) {
     state.ResumeTiming();
     // In blocks, as the device asks for them.
     for (int f = 0; f < platform::kMixRate; f += platform::kBlockFrames) {
-      mixer->Mix(out.data() + 2 * f, static_cast<std::size_t>(std::min(platform::kBlockFrames, platform::kMixRate - f)));
+      mixer->Mix(out.data() + 2 * f,
+                 static_cast<std::size_t>(std::min(platform::kBlockFrames, platform::kMixRate - f)));
     }
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

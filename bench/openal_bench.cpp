@@ -26,10 +26,14 @@ struct Loopback {
   explicit Loopback(int n) : sources(static_cast<std::size_t>(n)) {
     device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!device) return;
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                            ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, kRate,
-                            ALC_MONO_SOURCES, n,
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            kRate,
+                            ALC_MONO_SOURCES,
+                            n,
                             0};
     context = alcCreateContext(device, attrs);
     if (!context || !alcMakeContextCurrent(context)) return;

@@ -37,10 +37,12 @@ class SdlMixerAudio final : public PeerAudio {
     Log().held = kChunkFrames;
     // Called at the end of every mix, with the audio lock held: a play made
     // before it is in this block, since playing takes the same lock.
-    Mix_SetPostMix([](void*, Uint8*, int) {
-      const int64_t t = SteadyNanos();
-      Log().Block(t, t);
-    }, nullptr);
+    Mix_SetPostMix(
+        [](void*, Uint8*, int) {
+          const int64_t t = SteadyNanos();
+          Log().Block(t, t);
+        },
+        nullptr);
     free_.resize(platform::kMaxChannels);
     for (int i = 0; i < platform::kMaxChannels; ++i) free_[i] = platform::kMaxChannels - 1 - i;
     allocated_.assign(platform::kMaxChannels, false);

@@ -22,8 +22,8 @@ struct TimingLog {
   std::vector<int64_t> plays;   // every plain play: shots and the empty gun
   // Start-up's milestones: the display opened, the back end chosen, each sound loaded.
   std::vector<std::pair<const char*, int64_t>> marks;
-  std::atomic<int> rate{0};     // the device's frames per second
-  std::atomic<int> held{0};     // frames the device holds ahead of a block it takes
+  std::atomic<int> rate{0};  // the device's frames per second
+  std::atomic<int> held{0};  // frames the device holds ahead of a block it takes
 
   // A block of output left the mixer: its mixing ran from entry to exit.
   void Block(int64_t entry, int64_t exit);

@@ -89,8 +89,9 @@ void TPlr::Answer() {
   platform::Platform& pf = world->pf;
   // One short message, so a player can take it in at once and ask again.
   if (pf.KeyHits(platform::kKeyH)) {
-    pf.Say("Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
-           "R shots and lives, F heading, B behind cue, Escape quits");
+    pf.Say(
+        "Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
+        "R shots and lives, F heading, B behind cue, Escape quits");
   }
   if (pf.KeyHits(platform::kKeyR)) pf.Say(SupplyWords(ammo, l).c_str());
   if (pf.KeyHits(platform::kKeyF)) pf.Say(HeadingWords(a, startHeading).c_str());

@@ -31,8 +31,7 @@ int TZmb::Update() {
     const TPlr& player = *world->plr;
     const float dx = player.x - x;
     const float dy = player.y - y;
-    const float distance =
-        static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
     if (distance < 70.0f) {
       Play(world->sndWsh, 1.0f, 200.0f);
       a = static_cast<float>(ATan2(dy, dx));

@@ -14,12 +14,12 @@ class TZmb : public TFig {
   int Update() override;  // one tick of the zombie
 
   // Times are clock readings, compared as signed 32-bit integers.
-  int tm = 0;  // when it next switches between standing and walking
-  int tb = 0;  // when it next breathes
-  int bi = 0;  // its breath interval in ms
-  int ta = 0;  // when it next looks for the player (the reach check)
-  int m = 0;   // 1 while it walks; hides TFig's m, which stays 0 for a zombie
-  int l = 1;   // 1 while it is up, 0 once it has fallen
+  int tm = 0;               // when it next switches between standing and walking
+  int tb = 0;               // when it next breathes
+  int bi = 0;               // its breath interval in ms
+  int ta = 0;               // when it next looks for the player (the reach check)
+  int m = 0;                // 1 while it walks; hides TFig's m, which stays 0 for a zombie
+  int l = 1;                // 1 while it is up, 0 once it has fallen
   std::shared_ptr<TChn> c;  // its latest breath, kept after the upkeep drops it
 };
 

@@ -16,7 +16,7 @@
 struct World : Stage {
   using Stage::Stage;
 
-  int width = 0;      // of the chosen display mode
+  int width = 0;  // of the chosen display mode
   int height = 0;
   int startTime = 0;  // the clock at start-up; seeds the random source
 
@@ -32,7 +32,7 @@ struct World : Stage {
   const platform::Sound* sndWsh = nullptr;  // a zombie turns on the player
 
   std::unique_ptr<TPlr> plr;
-  std::unique_ptr<TPos> tgt;  // the target point, at (800, 0) for the whole game
+  std::unique_ptr<TPos> tgt;                // the target point, at (800, 0) for the whole game
   std::vector<std::unique_ptr<TZmb>> zmbs;  // fallen ones included
 };
 

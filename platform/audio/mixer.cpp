@@ -26,9 +26,7 @@ struct Gains {
 };
 
 // The near side keeps the full volume; the far side falls linearly with pan.
-Gains PanLaw(float vol, float pan) {
-  return {vol * std::min(1.0f, 1.0f - pan), vol * std::min(1.0f, 1.0f + pan)};
-}
+Gains PanLaw(float vol, float pan) { return {vol * std::min(1.0f, 1.0f - pan), vol * std::min(1.0f, 1.0f + pan)}; }
 
 // Written by the game thread, except `ended`.
 struct Shared {
@@ -89,8 +87,8 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 // costs and sounds exactly as it would with no cue.
 template <int kChannels, bool kBehind>
 [[gnu::always_inline]] inline void Paint(const int16_t* __restrict src, const int16_t* __restrict dark, int n,
-                                         Gains from, float dl, float dr, float bFrom, float db,
-                                         float* __restrict l, float* __restrict r) {
+                                         Gains from, float dl, float dr, float bFrom, float db, float* __restrict l,
+                                         float* __restrict r) {
   constexpr int kRight = kChannels - 1;
   for (int i = 0; i < n; ++i) {
     const float k = static_cast<float>(i + 1);
@@ -126,8 +124,8 @@ using PaintFn = void (*)(const int16_t* src, const int16_t* dark, int n, Gains f
                          float db, float* l, float* r);
 
 template <int kChannels>
-void PaintNarrow(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom,
-                 float db, float* l, float* r) {
+void PaintNarrow(const int16_t* src, const int16_t* dark, int n, Gains from, float dl, float dr, float bFrom, float db,
+                 float* l, float* r) {
   PaintSound<kChannels>(src, dark, n, from, dl, dr, bFrom, db, l, r);
 }
 
@@ -246,9 +244,8 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
 
   // A stopped sound fades to silence across this block rather than clicking.
   const bool stopping = stop == v.start;
-  const Gains to = stopping ? Gains{}
-                            : PanLaw(sh.vol.load(std::memory_order_relaxed),
-                                     sh.pan.load(std::memory_order_relaxed));
+  const Gains to =
+      stopping ? Gains{} : PanLaw(sh.vol.load(std::memory_order_relaxed), sh.pan.load(std::memory_order_relaxed));
   const Gains from = v.gain;
   const float dl = (to.l - from.l) / static_cast<float>(frames);
   const float dr = (to.r - from.r) / static_cast<float>(frames);

@@ -66,8 +66,7 @@ struct MixerBackend::Output {
   }
 };
 
-std::unique_ptr<MixerBackend> MixerBackend::Open(std::unique_ptr<OutputDevice> out, std::string* why,
-                                                 Millis retry) {
+std::unique_ptr<MixerBackend> MixerBackend::Open(std::unique_ptr<OutputDevice> out, std::string* why, Millis retry) {
   auto output = std::make_unique<Output>();
   output->device = std::move(out);
   output->retry = retry;

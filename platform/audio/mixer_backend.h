@@ -38,8 +38,7 @@ class MixerBackend final : public AudioBackend {
   static constexpr Millis kRetry{1000};
 
   // Null, with *why set, where the output doesn't open.
-  static std::unique_ptr<MixerBackend> Open(std::unique_ptr<OutputDevice> out, std::string* why,
-                                            Millis retry = kRetry);
+  static std::unique_ptr<MixerBackend> Open(std::unique_ptr<OutputDevice> out, std::string* why, Millis retry = kRetry);
 
   // Returns at once whatever the output does: a try under way is left to
   // end on its own and then closes what it opened.

@@ -135,20 +135,28 @@ std::size_t ReadCb(void* ptr, std::size_t size, std::size_t nmemb, void* src) {
 
 const char* OpenError(int code) {
   switch (code) {
-    case OV_ENOTVORBIS: return "not Ogg Vorbis";
-    case OV_EVERSION: return "unsupported Vorbis version";
-    case OV_EBADHEADER: return "bad Vorbis header";
-    case OV_EREAD: return "read error";
-    default: return "can't be decoded";
+    case OV_ENOTVORBIS:
+      return "not Ogg Vorbis";
+    case OV_EVERSION:
+      return "unsupported Vorbis version";
+    case OV_EBADHEADER:
+      return "bad Vorbis header";
+    case OV_EREAD:
+      return "read error";
+    default:
+      return "can't be decoded";
   }
 }
 
 // The channels kept: front left and front right, in Vorbis channel order.
 void Kept(int channels, int* left, int* right) {
   *left = 0;
-  if (channels == 1) *right = 0;
-  else if (channels == 3 || (channels >= 5 && channels <= 8)) *right = 2;
-  else *right = 1;
+  if (channels == 1)
+    *right = 0;
+  else if (channels == 3 || (channels >= 5 && channels <= 8))
+    *right = 2;
+  else
+    *right = 1;
 }
 
 // Decodes the whole stream into 16-bit samples, one or two a frame, up to

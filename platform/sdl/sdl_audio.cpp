@@ -179,9 +179,9 @@ class SdlOutput final : public OutputDevice {
   bool opened_ = false;  // once: a later failure may be a sound server that restarted
   SDL_AudioDeviceID device_ = 0;
   Mixer* mixer_ = nullptr;
-  std::atomic<unsigned> fills_{0};        // audio thread: blocks filled
-  unsigned seen_fills_ = 0;               // the output's holder: as last seen
-  Uint64 seen_at_ = 0, asked_at_ = 0;     // the holder: when it last moved; when last asked
+  std::atomic<unsigned> fills_{0};     // audio thread: blocks filled
+  unsigned seen_fills_ = 0;            // the output's holder: as last seen
+  Uint64 seen_at_ = 0, asked_at_ = 0;  // the holder: when it last moved; when last asked
 };
 
 std::unique_ptr<AudioBackend> OpenSdl(const char* driver, std::string* why) {
@@ -219,8 +219,7 @@ void RegisterSdlBackends(BackendRegistry& registry) {
                   return *nativeFound;
                 },
                 OpenNative});
-  registry.Add({"Mixer System", [] { return true; },
-                [](std::string* why) { return OpenSdl(nullptr, why); }});
+  registry.Add({"Mixer System", [] { return true; }, [](std::string* why) { return OpenSdl(nullptr, why); }});
   registry.Add({"Mixer", [] { return true; },
                 [](std::string* why) {
                   std::string standardWhy;

@@ -40,7 +40,7 @@ class SdlEvents {
   void Watch(const SDL_Event& ev);
 
   Handler handle_;
-  bool watching_ = false;  // the connection is known: Pump may skip SDL
+  bool watching_ = false;    // the connection is known: Pump may skip SDL
   void* display_ = nullptr;  // the window's X Display
   int fd_ = -1;
   // SDL_GetTicks64 when SDL last pumped whatever was pending, and when the

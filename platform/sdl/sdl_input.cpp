@@ -12,25 +12,37 @@ namespace {
 int KeyCode(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
   switch (sc) {
-    case SDL_SCANCODE_ESCAPE: return kKeyEscape;
-    case SDL_SCANCODE_LEFT: return kKeyLeft;
-    case SDL_SCANCODE_UP: return kKeyUp;
-    case SDL_SCANCODE_RIGHT: return kKeyRight;
-    case SDL_SCANCODE_DOWN: return kKeyDown;
-    case SDL_SCANCODE_SPACE: return kKeySpace;
+    case SDL_SCANCODE_ESCAPE:
+      return kKeyEscape;
+    case SDL_SCANCODE_LEFT:
+      return kKeyLeft;
+    case SDL_SCANCODE_UP:
+      return kKeyUp;
+    case SDL_SCANCODE_RIGHT:
+      return kKeyRight;
+    case SDL_SCANCODE_DOWN:
+      return kKeyDown;
+    case SDL_SCANCODE_SPACE:
+      return kKeySpace;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return kKeyEnter;
-    default: return 0;
+    case SDL_SCANCODE_KP_ENTER:
+      return kKeyEnter;
+    default:
+      return 0;
   }
 }
 
 // SDL numbers the middle button 2 and the right one 3; the game the other way.
 int ButtonNumber(Uint8 sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
   }
 }
 

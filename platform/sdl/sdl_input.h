@@ -52,18 +52,18 @@ class InputRecord {
   // 3 middle); 0 is never used.
   std::array<Control, 128> keys_{};
   std::array<Control, 4> buttons_{};
-  int pointer_x_ = 0;          // where the latest motion event placed the pointer
+  int pointer_x_ = 0;  // where the latest motion event placed the pointer
   int pointer_y_ = 0;
-  bool pointer_known_ = false;  // the pointer is in the window, where the events say
-  bool away_ = false;           // another program has the keyboard
-  double moved_ = 0;           // the player's motion not yet answered
+  bool pointer_known_ = false;    // the pointer is in the window, where the events say
+  bool away_ = false;             // another program has the keyboard
+  double moved_ = 0;              // the player's motion not yet answered
   bool device_reported_ = false;  // the device reported a move since the latest motion event
-  bool asked_ = false;         // MouseXSpeed has been called
-  bool jump_unasked_ = false;  // no MouseXSpeed since the latest warp
-  bool warp_pending_ = false;  // a motion event at warp_x_ may still be the warp's report
-  int warp_x_ = 0;             // where the latest warp put the pointer
+  bool asked_ = false;            // MouseXSpeed has been called
+  bool jump_unasked_ = false;     // no MouseXSpeed since the latest warp
+  bool warp_pending_ = false;     // a motion event at warp_x_ may still be the warp's report
+  int warp_x_ = 0;                // where the latest warp put the pointer
   int warp_y_ = 0;
-  bool was_left_ = false;      // the window has lost the focus at least once
+  bool was_left_ = false;  // the window has lost the focus at least once
 };
 
 }  // namespace platform

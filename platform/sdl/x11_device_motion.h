@@ -29,8 +29,8 @@ class X11DeviceMotion {
   static int Filter(void* self, SDL_Event* ev);
 
   Report report_;
-  int opcode_ = -1;       // the XInput extension's, once it is found
-  Uint32 event_type_ = 0;  // the moves' own kind of SDL event, once registered
+  int opcode_ = -1;            // the XInput extension's, once it is found
+  Uint32 event_type_ = 0;      // the moves' own kind of SDL event, once registered
   std::vector<int> relative_;  // the devices whose moves are taken
 };
 

@@ -53,8 +53,8 @@ std::string AccessibilityBus::Run(const std::vector<std::string>& argv) const {
 
 std::string AccessibilityBus::A11yAddress() const {
   // dbus-send prints it as:    string "unix:path=...,guid=..."
-  const std::string reply = Run({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                 "org.a11y.Bus.GetAddress"});
+  const std::string reply = Run(
+      {"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus.GetAddress"});
   const std::size_t open = reply.find("string \"");
   if (open == std::string::npos) return "";
   const std::size_t from = open + 8;

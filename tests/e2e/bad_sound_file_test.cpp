@@ -109,8 +109,10 @@ const BadFile kCases[] = {
        for (std::size_t i = 0; i < s.size(); ++i) six[2][i] = s[i] * 0.5f;
        Write(p, EncodeVorbis(six, kRate));
      }},
-    {"Rate8kHz", true, [](const fs::path& p, const fs::path& o) { Write(p, EncodeVorbis({Resampled(Mono(o), 1 / 6.0)}, 8000)); }},
-    {"Rate96kHz", true, [](const fs::path& p, const fs::path& o) { Write(p, EncodeVorbis({Resampled(Mono(o), 2)}, 96000)); }},
+    {"Rate8kHz", true,
+     [](const fs::path& p, const fs::path& o) { Write(p, EncodeVorbis({Resampled(Mono(o), 1 / 6.0)}, 8000)); }},
+    {"Rate96kHz", true,
+     [](const fs::path& p, const fs::path& o) { Write(p, EncodeVorbis({Resampled(Mono(o), 2)}, 96000)); }},
     {"TenMinutes", true,
      [](const fs::path& p, const fs::path& o) {
        auto s = Mono(o);
@@ -147,11 +149,13 @@ TEST_P(BadSoundFile, GameNamesWhatItCantLoadAndPlaysOn) {
   if (bad.loads) {
     EXPECT_TRUE(lines.empty()) << "a valid file loads; stderr: " << s.Stderr();
     // Heard through the game's loader: what the test's own decode says it holds.
-    const Match own = SoundSearch(s.Capture(), call.Head(0.6), heard.frame - kRate / 10, heard.frame + kRate / 10).Best();
+    const Match own =
+        SoundSearch(s.Capture(), call.Head(0.6), heard.frame - kRate / 10, heard.frame + kRate / 10).Best();
     EXPECT_NEAR(own.Level(), std::exp(-800 / kCallReach), 0.005)
         << "the stand-in call plays, 800 units away (L " << own.left << " R " << own.right << " fit " << own.fit << ")";
   } else {
-    EXPECT_EQ(lines.size(), std::size(kReplaced)) << "one line for each file that can't be loaded; stderr: " << s.Stderr();
+    EXPECT_EQ(lines.size(), std::size(kReplaced))
+        << "one line for each file that can't be loaded; stderr: " << s.Stderr();
     for (const char* name : kReplaced) {
       const std::string path = std::string("sfx/") + name + ".ogg";
       int named = 0;
@@ -159,8 +163,9 @@ TEST_P(BadSoundFile, GameNamesWhatItCantLoadAndPlaysOn) {
       EXPECT_EQ(named, 1) << path << " is named once; stderr: " << s.Stderr();
     }
   }
-  const Match shot =
-      SoundSearch(s.Capture(), DecodeSound(Scene::OriginalSfx("sht")).Head(0.5), before - kRate / 20, before + kRate / 5).Best();
+  const Match shot = SoundSearch(s.Capture(), DecodeSound(Scene::OriginalSfx("sht")).Head(0.5), before - kRate / 20,
+                                 before + kRate / 5)
+                         .Best();
   // Loose: a zombie's footstep may fall on it.
   EXPECT_GT(shot.fit, 0.6) << "the sounds that loaded play on: the shot";
   EXPECT_NEAR(shot.Level(), 1.0, 0.1) << "at full level";

@@ -47,7 +47,9 @@ TEST(BehindCue, DarkensTheCallBehindWhileOnAndNothingElse) {
   const struct {
     const char* what;
     const Match& m;
-  } heard[] = {{"behind, cue off", behindOff}, {"behind, cue on", behindOn}, {"ahead, cue on", aheadOn},
+  } heard[] = {{"behind, cue off", behindOff},
+               {"behind, cue on", behindOn},
+               {"ahead, cue on", aheadOn},
                {"ahead, cue off", aheadOff}};
   for (const auto& h : heard) {
     EXPECT_GT(h.m.Level(), 0.85 * level) << h.what << ": the call from 800 units away comes at exp(-4)";
@@ -74,13 +76,13 @@ TEST(BehindCue, DarkensTheCallBehindWhileOnAndNothingElse) {
   EXPECT_NEAR(amount(behindOn), 1, kAmountHeard) << "straight behind with the cue on, the call is its dark copy";
   EXPECT_NEAR(amount(behindOff), 0, kAmountHeard) << "with the cue off, the call behind is the plain call";
   EXPECT_NEAR(amount(aheadOn), 0, kAmountHeard) << "with the cue on, the call ahead is the plain call";
-  std::printf("[ measured ] call levels behind off %.5f on %.5f, ahead on %.5f off %.5f (exp(-4) = %.5f);"
-              " pans %.4f %.4f %.4f %.4f; gains L/R behind off %.5f/%.5f ahead on %.5f/%.5f off %.5f/%.5f;"
-              " the call's gain in its dark copy %.3f; amount heard behind off %.3f on %.3f, ahead on %.3f\n",
-              behindOff.Level(), behindOn.Level(), aheadOn.Level(), aheadOff.Level(), level, behindOff.Pan(),
-              behindOn.Pan(), aheadOn.Pan(), aheadOff.Pan(), behindOff.left, behindOff.right, aheadOn.left,
-              aheadOn.right, aheadOff.left, aheadOff.right, rho, amount(behindOff), amount(behindOn),
-              amount(aheadOn));
+  std::printf(
+      "[ measured ] call levels behind off %.5f on %.5f, ahead on %.5f off %.5f (exp(-4) = %.5f);"
+      " pans %.4f %.4f %.4f %.4f; gains L/R behind off %.5f/%.5f ahead on %.5f/%.5f off %.5f/%.5f;"
+      " the call's gain in its dark copy %.3f; amount heard behind off %.3f on %.3f, ahead on %.3f\n",
+      behindOff.Level(), behindOn.Level(), aheadOn.Level(), aheadOff.Level(), level, behindOff.Pan(), behindOn.Pan(),
+      aheadOn.Pan(), aheadOff.Pan(), behindOff.left, behindOff.right, aheadOn.left, aheadOn.right, aheadOff.left,
+      aheadOff.right, rho, amount(behindOff), amount(behindOn), amount(aheadOn));
 }
 
 }  // namespace

@@ -74,10 +74,10 @@ class SoundSearch {
   Match At(std::size_t i) const;
 
   std::size_t from_ = 0;
-  std::vector<std::size_t> frames_;  // with dropouts cut out: the output's frame of each frame searched
-  std::vector<double> corr_left_, corr_right_;  // per start, of the output with the sound
+  std::vector<std::size_t> frames_;               // with dropouts cut out: the output's frame of each frame searched
+  std::vector<double> corr_left_, corr_right_;    // per start, of the output with the sound
   std::vector<double> power_left_, power_right_;  // per start, the output's energy under the sound
-  double sound_left_ = 0, sound_right_ = 0;  // the sound's own energy
+  double sound_left_ = 0, sound_right_ = 0;       // the sound's own energy
 };
 
 // Every place where any of sounds plays (footsteps come in eight variants),

@@ -28,8 +28,8 @@ std::vector<std::string> Lines(const fs::path& file) {
 }
 
 // Lines of file that match, once there are any or seconds have passed.
-std::vector<std::string> AwaitLines(Scene& s, const fs::path& file, const std::function<bool(const std::string&)>& match,
-                                    double seconds) {
+std::vector<std::string> AwaitLines(Scene& s, const fs::path& file,
+                                    const std::function<bool(const std::string&)>& match, double seconds) {
   std::vector<std::string> found;
   for (double waited = 0; found.empty() && waited < seconds; waited += 0.05) {
     s.Sleep(0.05);
@@ -45,7 +45,9 @@ bool StartsWith(const std::string& line, const std::string& prefix) { return lin
 // The root window's client messages, from before the game starts.
 fs::path ListenToRoot(Scene& s) {
   const fs::path heard = s.StartClient("root_messages", {ROOT_MESSAGES_BIN});
-  EXPECT_FALSE(AwaitLines(s, heard, [](const std::string& l) { return l == "listening"; }, 10).empty())
+  EXPECT_FALSE(AwaitLines(
+                   s, heard, [](const std::string& l) { return l == "listening"; }, 10)
+                   .empty())
       << "the listener on the root window starts";
   return heard;
 }
@@ -113,14 +115,15 @@ TEST(Desktop, LaunchFromTheMenuIsClosedAndItsWindowHasTheKeyboard) {
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(Property(s, window, "_NET_STARTUP_ID"), "\"" + id + "\"")
       << "the window names its launch, whose time lets the window manager give it the focus";
-  const auto removes = AwaitLines(s, root, [](const std::string& l) { return StartsWith(l, "startup remove:"); }, 10);
+  const auto removes = AwaitLines(
+      s, root, [](const std::string& l) { return StartsWith(l, "startup remove:"); }, 10);
   ASSERT_EQ(removes.size(), 1u) << "the launch is closed once on the root window";
   EXPECT_EQ(removes[0], "startup remove: ID=\"" + id + "\"") << "the launch closed is the one the game was started by";
   EXPECT_TRUE(AwaitFocus(s, window, 5)) << "the window has the keyboard; focus is on " << FocusedWindow(s);
   s.AwaitSound();
   s.Key("Escape");
-  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape, the first key pressed, ends the game; stderr: "
-                                                   << s.Stderr();
+  ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0))
+      << "Escape, the first key pressed, ends the game; stderr: " << s.Stderr();
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "at once";
 }
 
@@ -214,9 +217,11 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
     peak = std::max({peak, static_cast<double>(std::abs(out.left[i])), static_cast<double>(std::abs(out.right[i]))});
   }
   EXPECT_GT(peak, 1e-3) << "the zombies are heard while away";
-  std::printf("[ measured ] footsteps walking/switching/after: %zu/%zu/%zu; switch %.2f s, away %.2f s of output, "
-              "peak %.4f\n", before.size(), switching.size(), after.size(), static_cast<double>(left - away) / kRate,
-              static_cast<double>(back - left) / kRate, peak);
+  std::printf(
+      "[ measured ] footsteps walking/switching/after: %zu/%zu/%zu; switch %.2f s, away %.2f s of output, "
+      "peak %.4f\n",
+      before.size(), switching.size(), after.size(), static_cast<double>(left - away) / kRate,
+      static_cast<double>(back - left) / kRate, peak);
 }
 
 }  // namespace

@@ -76,18 +76,20 @@ TEST(FindingTarget, WalkingToTheCallEndsTheGameWithTheClosingSound) {
     EXPECT_LT(strikes.size(), 3u) << "the game didn't end by strikes before the target was reached " << kStrike;
     const double pause = s.SecondsFromFrameToExit(closings[0].frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the closing sound";
-    std::printf("[ measured ] ending: target reached (closing sound L %.3f R %.3f), %zu strikes on the way, "
-                "exit %.2f s after the closing sound\n",
-                level.left, level.right, strikes.size(), pause);
+    std::printf(
+        "[ measured ] ending: target reached (closing sound L %.3f R %.3f), %zu strikes on the way, "
+        "exit %.2f s after the closing sound\n",
+        level.left, level.right, strikes.size(), pause);
   } else {
     // Zombies that strike in the same reach check are heard as one.
     ASSERT_FALSE(strikes.empty()) << "without the closing sound " << kClosing << ", the game ended by strikes "
                                   << kStrike;
     const double pause = s.SecondsFromFrameToExit(strikes.back().frame);
     EXPECT_NEAR(pause, 7.0, 0.4) << "the process ends seven seconds after the last strike";
-    std::printf("[ measured ] ending: three strikes (%zu heard apart, the last at level %.3f), no closing sound,"
-                " exit %.2f s after the last strike\n",
-                strikes.size(), strikes.back().Level(), pause);
+    std::printf(
+        "[ measured ] ending: three strikes (%zu heard apart, the last at level %.3f), no closing sound,"
+        " exit %.2f s after the last strike\n",
+        strikes.size(), strikes.back().Level(), pause);
   }
 }
 

@@ -68,9 +68,7 @@ void GnomeDesktop::Start() {
   if (stat("/tmp/.X11-unix", &x11) == 0 && (x11.st_mode & 07777) != 01777 && geteuid() == 0) {
     chmod("/tmp/.X11-unix", 01777);
   }
-  {
-    std::ofstream(dir_ / "bus.conf") << BusConfig(runtime_);
-  }
+  { std::ofstream(dir_ / "bus.conf") << BusConfig(runtime_); }
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   bus_pid_ = Spawn({"dbus-daemon", "--config-file=" + (dir_ / "bus.conf").string(), "--nofork", "--print-address=3"},
@@ -129,8 +127,7 @@ GnomeDesktop::~GnomeDesktop() {
 }
 
 std::map<std::string, std::string> GnomeDesktop::GameEnv(Way way) const {
-  std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.string()},
-                                            {"DBUS_SESSION_BUS_ADDRESS", bus_}};
+  std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.string()}, {"DBUS_SESSION_BUS_ADDRESS", bus_}};
   if (way == Way::kXwayland) {
     env.insert({{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x_display_}, {"XAUTHORITY", xauthority_}});
   } else {
@@ -163,9 +160,7 @@ void GnomeDesktop::Moves(double dx, int count, int ms) {
        std::chrono::milliseconds(count * ms));
 }
 
-void GnomeDesktop::Key(int evdev_code, bool down) {
-  Send("key " + std::to_string(evdev_code) + (down ? " 1" : " 0"));
-}
+void GnomeDesktop::Key(int evdev_code, bool down) { Send("key " + std::to_string(evdev_code) + (down ? " 1" : " 0")); }
 
 void GnomeDesktop::Button(int evdev_code, bool down) {
   Send("button " + std::to_string(evdev_code) + (down ? " 1" : " 0"));

@@ -74,8 +74,7 @@ TEST_P(OnGnomeTest, TheWindowIsFullScreenWithTheKeyboardAndEscapeEndsTheGame) {
   EXPECT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game; stderr: " << s.Stderr().substr(0, 2000);
   if (GetParam() == Way::kWayland) {
     const std::string log = s.Stderr();
-    EXPECT_NE(log.find(".configure(1280, 1024, "), std::string::npos)
-        << "mutter sizes the window to the whole screen";
+    EXPECT_NE(log.find(".configure(1280, 1024, "), std::string::npos) << "mutter sizes the window to the whole screen";
     EXPECT_NE(log.find("-> wl_surface@"), std::string::npos) << "the window has its black to show";
     EXPECT_NE(log.find("wl_keyboard@"), std::string::npos) << "the keyboard enters the window";
   }
@@ -140,9 +139,10 @@ TEST_P(SlowTurnTest, EveryFractionOfAPixelTurnsThePlayer) {
   EXPECT_GT(after.fit, 0.1) << "the call is heard clear of the zombies' sounds";
   EXPECT_NEAR(turned, sent, 0.05 * std::abs(sent))
       << moves << " moves of " << dx << " px turn the player 0.15 degrees a pixel, every fraction of it";
-  std::printf("[ measured ] %s: %d moves of %.2f px = %.1f px sent, %.2f degrees; heard %.2f degrees (%.1f %%);"
-              " heading before %.2f, pan after %.4f\n",
-              Name(c.way), moves, dx, dx * moves, sent, turned, 100 * turned / sent, before, after.Pan());
+  std::printf(
+      "[ measured ] %s: %d moves of %.2f px = %.1f px sent, %.2f degrees; heard %.2f degrees (%.1f %%);"
+      " heading before %.2f, pan after %.4f\n",
+      Name(c.way), moves, dx, dx * moves, sent, turned, 100 * turned / sent, before, after.Pan());
 }
 
 std::string SlowTurnName(const ::testing::TestParamInfo<SlowTurn>& info) {

@@ -12,8 +12,8 @@ namespace e2e {
 namespace {
 
 struct Readings {
-  long long own[3] = {};                  // ms
-  long long own_from[3] = {}, own_to[3] = {};  // the kernel's before and after each, ns
+  long long own[3] = {};                        // ms
+  long long own_from[3] = {}, own_to[3] = {};   // the kernel's before and after each, ns
   long long before = 0, kernel = 0, after = 0;  // a library's, the kernel's, a library's
 };
 

@@ -111,11 +111,12 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   EXPECT_GT(dries[0].Level(), 0.9 * way.kept) << "the empty gun is played at full level";
   EXPECT_LT(dries[0].Level(), 1.1) << "and no louder";
   EXPECT_LT(std::abs(dries[0].Pan()), 0.03) << "and centred";
-  std::printf("[ measured ] shots from %.4f to %.4f; best four L %.4f to %.4f, median %.4f; R %.4f to %.4f,"
-              " median %.4f; empty gun L %.4f R %.4f\n",
-              std::min_element(shots.begin(), shots.end(), ByLevel)->Level(),
-              std::max_element(shots.begin(), shots.end(), ByLevel)->Level(), left.front(), left.back(), left[2],
-              right.front(), right.back(), right[2], dries[0].left, dries[0].right);
+  std::printf(
+      "[ measured ] shots from %.4f to %.4f; best four L %.4f to %.4f, median %.4f; R %.4f to %.4f,"
+      " median %.4f; empty gun L %.4f R %.4f\n",
+      std::min_element(shots.begin(), shots.end(), ByLevel)->Level(),
+      std::max_element(shots.begin(), shots.end(), ByLevel)->Level(), left.front(), left.back(), left[2], right.front(),
+      right.back(), right[2], dries[0].left, dries[0].right);
 }
 
 namespace {
@@ -151,7 +152,8 @@ void WalkingMakesAFootstepEveryStepAndOneOnRelease(const StartPlaying& start_pla
     if (m.frame + kRate / 10 >= down) steps.push_back(m);
   }
   ASSERT_GE(steps.size(), 5u) << "2.3 s of walk at 50 units/s make a footstep at the start, every 24 units, "
-                                 "and one at the stop " << kOwnStep;
+                                 "and one at the stop "
+                              << kOwnStep;
   // A zombie's footstep of the same kind that falls on one of the player's
   // adds to it, rarely but now and then: all but one must be exact.
   std::size_t exact = 0;

@@ -116,8 +116,8 @@ std::string DisplayWithoutServer() {
 TEST(Quitting, WithoutDisplayTheGameSaysSoAndEndsWithStatusOne) {
   Scene s;
   s.StartGame({{"DISPLAY", DisplayWithoutServer()}});
-  ASSERT_EQ(s.AwaitExit(10), std::optional<int>(1)) << "no display ends the program with status 1; stderr: "
-                                                    << s.Stderr();
+  ASSERT_EQ(s.AwaitExit(10), std::optional<int>(1))
+      << "no display ends the program with status 1; stderr: " << s.Stderr();
   EXPECT_EQ(s.StderrLines("earshot: no display: ").size(), 1u)
       << "the player is told once why the game can't run; stderr: " << s.Stderr();
 }

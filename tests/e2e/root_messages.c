@@ -28,7 +28,7 @@ static struct Sender* SenderOf(Window w, int begin) {
     }
     if (senders[i].window == 0 && !free_slot) free_slot = &senders[i];
   }
-  if (!begin || !free_slot) return NULL;  /* a continuation without its start is no message */
+  if (!begin || !free_slot) return NULL; /* a continuation without its start is no message */
   free_slot->window = w;
   free_slot->len = 0;
   return free_slot;

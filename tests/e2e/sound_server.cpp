@@ -32,8 +32,8 @@ void SoundServer::StartServer() {
   } else {
     // No configuration but what a desktop's has for a card: the socket that
     // clients find in the runtime folder, and a sink always.
-    server_ = {Start({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                      "-L", "module-native-protocol-unix", "-L", "module-always-sink"},
+    server_ = {Start({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                      "module-native-protocol-unix", "-L", "module-always-sink"},
                      "pulseaudio.log")};
   }
   // No client before the PulseAudio service's socket is there: a client makes
@@ -95,7 +95,8 @@ std::string SoundServer::Pactl(const std::vector<std::string>& args) {
 std::string SoundServer::AddSink(const std::string& name) {
   // In the mixer's own format: PulseAudio's would be 16 bits at 44.1 kHz,
   // which no level could be measured through exactly.
-  return Pactl({"load-module", "module-null-sink", "sink_name=" + name, "format=float32le", "rate=48000", "channels=2"});
+  return Pactl(
+      {"load-module", "module-null-sink", "sink_name=" + name, "format=float32le", "rate=48000", "channels=2"});
 }
 
 void SoundServer::MakeDefault(const std::string& sink) { Pactl({"set-default-sink", sink}); }
@@ -119,7 +120,8 @@ std::string SoundServer::GameSink() {
   const std::string index = inputs.substr(sink + 7, inputs.find('\n', sink) - sink - 7);
   std::istringstream sinks(Pactl({"list", "short", "sinks"}));
   for (std::string line; std::getline(sinks, line);) {
-    if (line.rfind(index + "\t", 0) == 0) return line.substr(index.size() + 1, line.find('\t', index.size() + 1) - index.size() - 1);
+    if (line.rfind(index + "\t", 0) == 0)
+      return line.substr(index.size() + 1, line.find('\t', index.size() + 1) - index.size() - 1);
   }
   return "";
 }

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "scene.h"
 #include "accessibility_bus.h"
+#include "scene.h"
 #include "speech_server.h"
 #include "target_calls.h"
 #include "worlds.h"
@@ -122,10 +122,11 @@ TEST(Speech, ArrowsTurnTheCallAsFReadsItAndSpaceAndEnterAreHeard) {
   const double rate = -turned / held;
   EXPECT_GT(rate, 60) << "a held arrow turns 90 degrees a second, less only by ticks a stall took";
   EXPECT_LT(rate, 100) << "and no faster";
-  std::printf("[ measured ] Left held %.3f s, F says \"%s\": %.1f degrees a second; call pans %.4f before "
-              "(predicted %.4f), %.4f after (predicted %.4f); keypad call level %.5f; shot level %.4f fit %.3f\n",
-              held, said[0].c_str(), rate, before.Pan(), PanAt(worlds::kAloneHeading), after.Pan(),
-              PanAt(worlds::kAloneHeading + turned), keypad.Level(), shot.Level(), shot.fit);
+  std::printf(
+      "[ measured ] Left held %.3f s, F says \"%s\": %.1f degrees a second; call pans %.4f before "
+      "(predicted %.4f), %.4f after (predicted %.4f); keypad call level %.5f; shot level %.4f fit %.3f\n",
+      held, said[0].c_str(), rate, before.Pan(), PanAt(worlds::kAloneHeading), after.Pan(),
+      PanAt(worlds::kAloneHeading + turned), keypad.Level(), shot.Level(), shot.fit);
 }
 
 TEST(Speech, WithNoSpeechServerTheKeysSayNothingAndTheGamePlaysOn) {
@@ -185,14 +186,23 @@ TEST_P(NameOnFocus, SpokenAtLaunchAndOnReturnOnlyWhileAScreenReaderRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NameOnFocus,
-    ::testing::Values(ReaderCase{"ScreenReaderOn", "the desktop's screen reader on: the name at launch and on return",
-                                 true, nullptr, {"Earshot", "Earshot", "north, 0"}},
-                      ReaderCase{"OrcaByHand", "Orca on the accessibility bus, the switch off: the name all the same",
-                                 false, "orca", {"Earshot", "Earshot", "north, 0"}},
-                      ReaderCase{"OtherClient", "another program on the accessibility bus: only what was asked", false,
-                                 "accerciser", {"north, 0"}},
-                      ReaderCase{"NoScreenReader", "no screen reader: only what was asked", false, nullptr,
-                                 {"north, 0"}}),
+    ::testing::Values(ReaderCase{"ScreenReaderOn",
+                                 "the desktop's screen reader on: the name at launch and on return",
+                                 true,
+                                 nullptr,
+                                 {"Earshot", "Earshot", "north, 0"}},
+                      ReaderCase{"OrcaByHand",
+                                 "Orca on the accessibility bus, the switch off: the name all the same",
+                                 false,
+                                 "orca",
+                                 {"Earshot", "Earshot", "north, 0"}},
+                      ReaderCase{"OtherClient",
+                                 "another program on the accessibility bus: only what was asked",
+                                 false,
+                                 "accerciser",
+                                 {"north, 0"}},
+                      ReaderCase{
+                          "NoScreenReader", "no screen reader: only what was asked", false, nullptr, {"north, 0"}}),
     [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

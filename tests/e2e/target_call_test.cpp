@@ -66,11 +66,12 @@ void TargetCallHeardAtItsDistanceAndPannedByTheTurn(const StartPlaying& start_pl
     }
   }
   EXPECT_NEAR(best_rate, kDegreesPerPixel, 0.02) << "the mouse turns the player 0.15 degrees a pixel";
-  std::printf("[ measured ] call levels %.5f %.5f %.5f (exp(-4) = %.5f); pans %.4f %.4f %.4f;"
-              " heading from two calls %.2f, third pan %.4f predicted %.4f; fit: %.4f deg/px, heading %.2f,"
-              " residual %.2g\n",
-              heard[0].Level(), heard[1].Level(), heard[2].Level(), std::exp(-4.0), heard[0].Pan(), heard[1].Pan(),
-              heard[2].Pan(), a0, heard[2].Pan(), predicted, best_rate, best_a, best_err);
+  std::printf(
+      "[ measured ] call levels %.5f %.5f %.5f (exp(-4) = %.5f); pans %.4f %.4f %.4f;"
+      " heading from two calls %.2f, third pan %.4f predicted %.4f; fit: %.4f deg/px, heading %.2f,"
+      " residual %.2g\n",
+      heard[0].Level(), heard[1].Level(), heard[2].Level(), std::exp(-4.0), heard[0].Pan(), heard[1].Pan(),
+      heard[2].Pan(), a0, heard[2].Pan(), predicted, best_rate, best_a, best_err);
 }
 
 namespace {

@@ -37,8 +37,8 @@ TEST(ListeningTour, EverySoundPlaysWholeAfterItsSpokenName) {
   const Clip tour = DecodeSound(EARSHOT_TOUR);
   ASSERT_GT(tour.Frames(), 0u);
   constexpr std::size_t kLongestStop = 12 * kRate;  // a name, the pauses, and the sound
-  constexpr double kShortestName = 0.2;  // seconds: "2" is a name, of the second kind
-  std::size_t end = 0;  // of the previous sound
+  constexpr double kShortestName = 0.2;             // seconds: "2" is a name, of the second kind
+  std::size_t end = 0;                              // of the previous sound
   for (const std::string& file : TourOrder()) {
     const Clip sound = DecodeSound(Scene::OriginalSfx(file));
     constexpr Bound kWhole{.min_fit = 0.93, .min_level = 0.5};

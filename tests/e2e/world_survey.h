@@ -19,9 +19,9 @@ struct WorldGame {
 };
 
 struct Survey {
-  int heading = 0;        // the player's at the start
-  double clearance = 0;   // least distance from the player's ways of any place a zombie can reach
-  double least_x = 0;     // least x of any such place
+  int heading = 0;       // the player's at the start
+  double clearance = 0;  // least distance from the player's ways of any place a zombie can reach
+  double least_x = 0;    // least x of any such place
 };
 
 // The player's ways in the scenes: standing at the start; walking away from

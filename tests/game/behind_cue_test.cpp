@@ -49,10 +49,8 @@ TEST_P(BehindTest, PlacementSaysNothingBehindWhileTheCueIsOff) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BehindTest,
     ::testing::Values(BehindCase{"straight ahead", 0, 0, 0}, BehindCase{"just ahead of abeam right", 0, 89, 0},
-                      BehindCase{"abeam right", 0, 90, 0},
-                      BehindCase{"just behind abeam right", 0, 91, 0.017452406f},
-                      BehindCase{"behind on the right", 0, 135, 0.70710678f},
-                      BehindCase{"straight behind", 0, 180, 1},
+                      BehindCase{"abeam right", 0, 90, 0}, BehindCase{"just behind abeam right", 0, 91, 0.017452406f},
+                      BehindCase{"behind on the right", 0, 135, 0.70710678f}, BehindCase{"straight behind", 0, 180, 1},
                       BehindCase{"abeam left, as 270", 0, 270, 0}, BehindCase{"abeam left, as -90", 0, -90, 0},
                       BehindCase{"behind on the left", 30, -135, 0.70710678f},
                       BehindCase{"straight behind, a heading beyond 360", 750, 180, 1},

@@ -56,8 +56,8 @@ int FakePlatform::ModeCount() {
 platform::Mode FakePlatform::GetMode(int i) { return modes.at(i); }
 
 void FakePlatform::OpenDisplay(int w, int h, int bpp, int hz, int flags) {
-  calls.push_back("OpenDisplay " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(bpp) +
-                  " " + std::to_string(hz) + " " + std::to_string(flags));
+  calls.push_back("OpenDisplay " + std::to_string(w) + "x" + std::to_string(h) + " " + std::to_string(bpp) + " " +
+                  std::to_string(hz) + " " + std::to_string(flags));
 }
 
 void FakePlatform::HideCursor() { calls.push_back("HideCursor"); }

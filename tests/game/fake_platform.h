@@ -22,11 +22,11 @@ struct ProcessEnded {
 struct FakeChannel {
   float pan = 0;
   float vol = 1;
-  float behind = 0;  // the behind cue's amount
+  float behind = 0;                      // the behind cue's amount
   const platform::Sound* snd = nullptr;  // what ChannelPlay started
   bool started = false;
-  int startedAt = 0;  // clock at the start
-  int stops = 0;      // StopChannel calls
+  int startedAt = 0;                                // clock at the start
+  int stops = 0;                                    // StopChannel calls
   std::vector<std::pair<float, float>> placements;  // (pan, vol) after each volume set
 };
 
@@ -35,21 +35,21 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   FakePlatform();
 
   // What the test scripts.
-  int now = 1000;       // the clock
-  int tickMs = 20;      // a Wait moves the clock on by this
-  int readStep = 0;     // each clock reading moves it on by this, after the reading
+  int now = 1000;    // the clock
+  int tickMs = 20;   // a Wait moves the clock on by this
+  int readStep = 0;  // each clock reading moves it on by this, after the reading
   std::vector<platform::Mode> modes{{1280, 1024, 32, 60}};
   std::set<std::string> backends{"mixer system", "mixer", "null"};  // those that exist
-  std::set<std::string> failing;       // those that exist but can't open their output
-  std::set<std::string> missingFiles;  // these load as null
-  int soundMs = 500;                   // length of every loaded sound
-  std::set<int> held;                  // keys held down
+  std::set<std::string> failing;                                    // those that exist but can't open their output
+  std::set<std::string> missingFiles;                               // these load as null
+  int soundMs = 500;                                                // length of every loaded sound
+  std::set<int> held;                                               // keys held down
   std::map<int, int> keyHits, mouseHits;
-  int mouseDx = 0;                     // the hand's motion before the next MouseXSpeed
+  int mouseDx = 0;  // the hand's motion before the next MouseXSpeed
   // The pointer, as the window system reports it at once: MoveCursor puts it
   // there, and MouseXSpeed answers its way since the previous question.
   int pointerX = 0;
-  std::deque<double> draws;            // scripted Rnd() results, then a seeded source
+  std::deque<double> draws;  // scripted Rnd() results, then a seeded source
   // The test's hand in the loop: called at every Wait, with the number of
   // passes done so far.
   std::function<void(int passes)> onWait;
@@ -60,8 +60,8 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   std::vector<const platform::Sound*> plain;  // played plainly, in order
   std::map<const platform::Sound*, std::string> paths;
   int waits = 0;
-  int drawsTaken = 0;  // Rnd() calls
-  int delayed = 0;  // milliseconds slept
+  int drawsTaken = 0;             // Rnd() calls
+  int delayed = 0;                // milliseconds slept
   std::vector<std::string> said;  // the words spoken, in order
 
   // The channels whose sound is `snd`, in order of allocation.

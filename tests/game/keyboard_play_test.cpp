@@ -48,19 +48,19 @@ TEST_P(ArrowTurnTest, AnArrowTurnsOnePointEightDegreesATickIntoTheMouseSum) {
   pf.held = c.keys;
   pf.mouseDx = c.pixels;
   Tick();
-  const float want = static_cast<float>(10.0f + double{0.15f} * c.pixels +
-                                        1.8 * (static_cast<int>(c.keys.count(kKeyRight)) -
-                                               static_cast<int>(c.keys.count(kKeyLeft))));
+  const float want =
+      static_cast<float>(10.0f + double{0.15f} * c.pixels +
+                         1.8 * (static_cast<int>(c.keys.count(kKeyRight)) - static_cast<int>(c.keys.count(kKeyLeft))));
   EXPECT_EQ(plr().a, want) << c.what << ": one sum, rounded to a Float once";
   EXPECT_FLOAT_EQ(plr().a, c.to) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ArrowTurnTest,
-    ::testing::Values(ArrowCase{"right", {kKeyRight}, 0, 11.8f}, ArrowCase{"left", {kKeyLeft}, 0, 8.2f},
-                      ArrowCase{"both cancel", {kKeyLeft, kKeyRight}, 0, 10},
-                      ArrowCase{"right and the mouse right", {kKeyRight}, 10, 13.3f},
-                      ArrowCase{"left against the mouse right", {kKeyLeft}, 12, 10}));
+INSTANTIATE_TEST_SUITE_P(Table, ArrowTurnTest,
+                         ::testing::Values(ArrowCase{"right", {kKeyRight}, 0, 11.8f},
+                                           ArrowCase{"left", {kKeyLeft}, 0, 8.2f},
+                                           ArrowCase{"both cancel", {kKeyLeft, kKeyRight}, 0, 10},
+                                           ArrowCase{"right and the mouse right", {kKeyRight}, 10, 13.3f},
+                                           ArrowCase{"left against the mouse right", {kKeyLeft}, 12, 10}));
 
 TEST_F(KeyboardPlayTest, WithNoArrowHeldTheTurnIsTheMouseAloneToTheBit) {
   PlacePlayer(0, 0, 0.1f);
@@ -122,16 +122,15 @@ TEST_P(HeadingWordsTest, FSpeaksTheHeadingFromTheStartReducedAndRounded) {
   EXPECT_EQ(plr().a, c.a) << "the heading itself is never reduced";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, HeadingWordsTest,
-    ::testing::Values(HeadingCase{0, 0, "north, 0"}, HeadingCase{0, 22, "north, 22"},
-                      HeadingCase{0, 23, "north-east, 23"}, HeadingCase{0, 45, "north-east, 45"},
-                      HeadingCase{0, 180, "south, 180"}, HeadingCase{0, 337, "north-west, 337"},
-                      HeadingCase{0, 338, "north, 338"}, HeadingCase{0, 359, "north, 359"},
-                      HeadingCase{0, 359.6f, "north, 0"},  // 360 whole degrees are 0
-                      HeadingCase{0, -90, "west, 270"}, HeadingCase{0, -765, "north-west, 315"},
-                      HeadingCase{0, 765, "north-east, 45"}, HeadingCase{100, 190, "east, 90"},
-                      HeadingCase{250, 10, "south-east, 120"}));
+INSTANTIATE_TEST_SUITE_P(Table, HeadingWordsTest,
+                         ::testing::Values(HeadingCase{0, 0, "north, 0"}, HeadingCase{0, 22, "north, 22"},
+                                           HeadingCase{0, 23, "north-east, 23"}, HeadingCase{0, 45, "north-east, 45"},
+                                           HeadingCase{0, 180, "south, 180"}, HeadingCase{0, 337, "north-west, 337"},
+                                           HeadingCase{0, 338, "north, 338"}, HeadingCase{0, 359, "north, 359"},
+                                           HeadingCase{0, 359.6f, "north, 0"},  // 360 whole degrees are 0
+                                           HeadingCase{0, -90, "west, 270"}, HeadingCase{0, -765, "north-west, 315"},
+                                           HeadingCase{0, 765, "north-east, 45"}, HeadingCase{100, 190, "east, 90"},
+                                           HeadingCase{250, 10, "south-east, 120"}));
 
 TEST_F(KeyboardPlayTest, TheStartHeadingIsTheHeadingTheGameStartedWith) {
   Startup();

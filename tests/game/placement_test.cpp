@@ -42,16 +42,16 @@ const float kR45 = 100.0f * static_cast<float>(std::sqrt(0.5));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlacementTest,
-    ::testing::Values(
-        PlaceCase{"right of heading 0", 0, 0, 0, 0, 100, 1, 150, 1, std::exp(-100.0f / 150)},
-        PlaceCase{"left of heading 0", 0, 0, 0, 0, -100, 1, 150, -1, std::exp(-100.0f / 150)},
-        PlaceCase{"straight ahead", 0, 0, 0, 100, 0, 1, 200, 0, std::exp(-0.5f)},
-        PlaceCase{"straight behind sounds as ahead", 0, 0, 0, -100, 0, 1, 200, 0, std::exp(-0.5f)},
-        PlaceCase{"heading 90, source at -x is to the right", 0, 0, 90, -100, 0, 1, 200, 1, std::exp(-0.5f)},
-        PlaceCase{"45 degrees to the right", 0, 0, 0, kR45, kR45, 1, 200, 0.70710677f, std::exp(-0.5f)},
-        PlaceCase{"the target's call from the start", 0, 0, 123, 800, 0, 1, 200, -0.8386706f, 0.0183156f},
-        PlaceCase{"a breath at 50 units", 10, 10, 0, 60, 10, 0.3f, 50, 0, 0.1103638f},
-        PlaceCase{"a source at distance e", 0, 0, 0, 0, 150, 1, 150, 1, 0.3678794f}));
+    ::testing::Values(PlaceCase{"right of heading 0", 0, 0, 0, 0, 100, 1, 150, 1, std::exp(-100.0f / 150)},
+                      PlaceCase{"left of heading 0", 0, 0, 0, 0, -100, 1, 150, -1, std::exp(-100.0f / 150)},
+                      PlaceCase{"straight ahead", 0, 0, 0, 100, 0, 1, 200, 0, std::exp(-0.5f)},
+                      PlaceCase{"straight behind sounds as ahead", 0, 0, 0, -100, 0, 1, 200, 0, std::exp(-0.5f)},
+                      PlaceCase{"heading 90, source at -x is to the right", 0, 0, 90, -100, 0, 1, 200, 1,
+                                std::exp(-0.5f)},
+                      PlaceCase{"45 degrees to the right", 0, 0, 0, kR45, kR45, 1, 200, 0.70710677f, std::exp(-0.5f)},
+                      PlaceCase{"the target's call from the start", 0, 0, 123, 800, 0, 1, 200, -0.8386706f, 0.0183156f},
+                      PlaceCase{"a breath at 50 units", 10, 10, 0, 60, 10, 0.3f, 50, 0, 0.1103638f},
+                      PlaceCase{"a source at distance e", 0, 0, 0, 0, 150, 1, 150, 1, 0.3678794f}));
 
 TEST_F(GameTest, OwnFootstepsAreCentredAtFullVolume) {
   Startup();

@@ -70,9 +70,9 @@ TEST_F(PlayerTest, SideStepAtHeadingNinetyGoesAlongX) {
 }
 
 struct TurnCase {
-  float from;   // heading at the last footstep, and now
-  int pixels;   // mouse motion in one tick
-  float to;     // heading after the tick
+  float from;  // heading at the last footstep, and now
+  int pixels;  // mouse motion in one tick
+  float to;    // heading after the tick
   int footsteps;
 };
 
@@ -88,9 +88,8 @@ TEST_P(TurnTest, TurnsByAPointOneFiveDegreesPerPixel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TurnTest,
-                         ::testing::Values(TurnCase{0, 300, 45, 0},        // exactly 45: none
-                                           TurnCase{0, 301, 45.15f, 1},
-                                           TurnCase{0, -301, -45.15f, 1},
+                         ::testing::Values(TurnCase{0, 300, 45, 0},  // exactly 45: none
+                                           TurnCase{0, 301, 45.15f, 1}, TurnCase{0, -301, -45.15f, 1},
                                            TurnCase{0.1f, -1, -0.05f, 0},  // not wrapped to 359.95
                                            TurnCase{350, 100, 365, 0}));   // nor to 5
 
@@ -186,8 +185,8 @@ TEST_P(ReachTest, ComingWithin35OfTheTargetEndsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReachTest,
-                         ::testing::Values(ReachCase{800 - 34.99f, true}, ReachCase{765, false},
-                                           ReachCase{835, false}, ReachCase{800, true}));
+                         ::testing::Values(ReachCase{800 - 34.99f, true}, ReachCase{765, false}, ReachCase{835, false},
+                                           ReachCase{800, true}));
 
 struct AimCase {
   const char* what;
@@ -211,14 +210,14 @@ TEST_P(AimTest, GetDMeasuresTheDistanceFromTheLineOfFire) {
   EXPECT_EQ(pf.drawsTaken - draws, c.range ? 1 : 0) << c.what << ": a range is drawn only for a point ahead";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AimTest,
-    ::testing::Values(AimCase{"behind", 0, -50, 10, 0, 9999}, AimCase{"own position", 0, 0, 0, 100, 0},
-                      AimCase{"abeam counts as ahead", 0, 0, 20, 100, 20},
-                      AimCase{"ahead within 100, least range", 0, 99, 7, 100, 7},
-                      AimCase{"beyond 400 at most range", 0, 401, 0, 400, 9999},
-                      AimCase{"250 away, range 249", 0, 250, 0, 249, 9999},
-                      AimCase{"250 away, range 250", 0, 250, 0, 250, 0},
-                      AimCase{"heading 90, off the line", 90, 3, 50, 100, 3}));
+INSTANTIATE_TEST_SUITE_P(Table, AimTest,
+                         ::testing::Values(AimCase{"behind", 0, -50, 10, 0, 9999},
+                                           AimCase{"own position", 0, 0, 0, 100, 0},
+                                           AimCase{"abeam counts as ahead", 0, 0, 20, 100, 20},
+                                           AimCase{"ahead within 100, least range", 0, 99, 7, 100, 7},
+                                           AimCase{"beyond 400 at most range", 0, 401, 0, 400, 9999},
+                                           AimCase{"250 away, range 249", 0, 250, 0, 249, 9999},
+                                           AimCase{"250 away, range 250", 0, 250, 0, 250, 0},
+                                           AimCase{"heading 90, off the line", 90, 3, 50, 100, 3}));
 
 }  // namespace

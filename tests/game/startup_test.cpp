@@ -17,18 +17,18 @@ TEST_F(GameTest, StartUpCallsThePlatformInItsOrder) {
   pf.modes = {{1024, 768, 32, 60}};
   Startup();
   const auto first = [&](const std::string& start) {
-    const auto call = std::find_if(pf.calls.begin(), pf.calls.end(),
-                                   [&](const std::string& c) { return c.rfind(start, 0) == 0; });
+    const auto call =
+        std::find_if(pf.calls.begin(), pf.calls.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; });
     EXPECT_NE(call, pf.calls.end()) << "the start-up calls " << start;
     return call - pf.calls.begin();
   };
   ASSERT_GE(pf.calls.size(), 2u);
   EXPECT_EQ(pf.calls.front(), "CreateTimer 50") << "the timer first, so that it ticks through the whole set-up";
-  for (const Before& order : std::vector<Before>{
-           {"SeedRnd 4321", "OpenDisplay", "the clock read before the display seeds the random source"},
-           {"OpenDisplay", "HideCursor", "the pointer is hidden in the window once it is open"},
-           {"HideCursor", "BackendExists", "the display is set up before the audio"},
-           {"SetBackend", "LoadSound", "the sounds are loaded for the back end that plays them"}}) {
+  for (const Before& order :
+       std::vector<Before>{{"SeedRnd 4321", "OpenDisplay", "the clock read before the display seeds the random source"},
+                           {"OpenDisplay", "HideCursor", "the pointer is hidden in the window once it is open"},
+                           {"HideCursor", "BackendExists", "the display is set up before the audio"},
+                           {"SetBackend", "LoadSound", "the sounds are loaded for the back end that plays them"}}) {
     EXPECT_LT(first(order.earlier), first(order.later)) << order.why;
   }
   EXPECT_EQ(std::vector<std::string>(pf.calls.end() - 2, pf.calls.end()),
@@ -73,11 +73,10 @@ TEST_P(ModeChoiceTest, OpensTheLargestModeAndCentresThePointer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ModeChoiceTest,
-    ::testing::Values(ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}},
-                               "1280x1024 32 60 0", "640,512"},
-                      ModeCase{{{1280, 720, 32, 60}, {720, 1280, 32, 60}}, "1280x720 32 60 0", "640,360"},
-                      ModeCase{{}, "0x0 32 60 0", "0,0"},
-                      ModeCase{{{1365, 767, 24, 0}}, "1365x767 32 60 0", "682,383"}));
+    ::testing::Values(
+        ModeCase{{{1024, 768, 32, 60}, {1280, 1024, 16, 75}, {1280, 720, 32, 60}}, "1280x1024 32 60 0", "640,512"},
+        ModeCase{{{1280, 720, 32, 60}, {720, 1280, 32, 60}}, "1280x720 32 60 0", "640,360"},
+        ModeCase{{}, "0x0 32 60 0", "0,0"}, ModeCase{{{1365, 767, 24, 0}}, "1365x767 32 60 0", "682,383"}));
 
 struct BackendCase {
   std::set<std::string> exist;
@@ -101,10 +100,9 @@ TEST_P(BackendChoiceTest, MakesTheFirstNameThatExistsCurrent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BackendChoiceTest,
-    ::testing::Values(
-        BackendCase{{"mixer native", "mixer system", "mixer", "null"}, {"Mixer Native"}, "Mixer Native"},
-        BackendCase{{"mixer system", "mixer", "null"}, {"Mixer Native", "Mixer System"}, "Mixer System"},
-        BackendCase{{"null"}, {"Mixer Native", "Mixer System", "Mixer", "Null"}, "Null"}));
+    ::testing::Values(BackendCase{{"mixer native", "mixer system", "mixer", "null"}, {"Mixer Native"}, "Mixer Native"},
+                      BackendCase{{"mixer system", "mixer", "null"}, {"Mixer Native", "Mixer System"}, "Mixer System"},
+                      BackendCase{{"null"}, {"Mixer Native", "Mixer System", "Mixer", "Null"}, "Null"}));
 
 TEST_F(GameTest, NativeOutputThatWontOpenLeavesTheGameSilentButRunning) {
   pf.backends = {"mixer native", "mixer system", "mixer", "null"};

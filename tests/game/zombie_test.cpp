@@ -143,7 +143,7 @@ TEST_F(ZombieTest, ABreathStartedInAPassIsPlacedAgainByItsUpkeep) {
 }
 
 TEST_F(ZombieTest, AShotDrawsEachZombiesRangeInArrayOrderThenTheTargets) {
-  PlacePlayer(500, 0, 0);  // the target 300 ahead
+  PlacePlayer(500, 0, 0);          // the target 300 ahead
   TZmb& near = AddZombie(650, 0);  // 150 ahead
   TZmb& far = AddZombie(750, 0);   // 250 ahead
   pf.draws = {DrawFor(400, 100, 400), DrawFor(100, 100, 400), DrawFor(299, 100, 400)};
@@ -175,15 +175,14 @@ TEST_P(ReachCheckTest, WhooshesWithin70AndStrikesWithin30) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReachCheckTest,
-    ::testing::Values(ReachCase{"exactly 70", 70, 0, false, false},
-                      ReachCase{"below 70 but 70 as a Float", 69.99999237f, 0.024f, false, false},
-                      ReachCase{"just within 70", 69.99999237f, 0, true, false},
-                      ReachCase{"exactly 30", 0, -30, true, false},
-                      ReachCase{"below 30 but 30 as a Float", 29.99999809f, 0.008f, true, false},
-                      ReachCase{"just within 30", -29.99999809f, 0, true, true},
-                      ReachCase{"on the player", 0, 0, true, true}));
+INSTANTIATE_TEST_SUITE_P(Table, ReachCheckTest,
+                         ::testing::Values(ReachCase{"exactly 70", 70, 0, false, false},
+                                           ReachCase{"below 70 but 70 as a Float", 69.99999237f, 0.024f, false, false},
+                                           ReachCase{"just within 70", 69.99999237f, 0, true, false},
+                                           ReachCase{"exactly 30", 0, -30, true, false},
+                                           ReachCase{"below 30 but 30 as a Float", 29.99999809f, 0.008f, true, false},
+                                           ReachCase{"just within 30", -29.99999809f, 0, true, true},
+                                           ReachCase{"on the player", 0, 0, true, true}));
 
 TEST_F(ZombieTest, OnThePlayersPositionTurnsToHeadingZero) {
   TZmb& z = AddZombie(0, 0, 200);

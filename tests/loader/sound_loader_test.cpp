@@ -67,9 +67,8 @@ TEST_F(SoundLoaderTest, MonoStaysMono) {
 }
 
 TEST_F(SoundLoaderTest, StereoKeepsItsSides) {
-  const auto snd = Load(Write("stereo.ogg", EncodeVorbis({Tone(440, 0.5, kMixRate, 24000),
-                                                          Tone(1250, 0.25, kMixRate, 24000)},
-                                                         kMixRate)));
+  const auto snd = Load(Write(
+      "stereo.ogg", EncodeVorbis({Tone(440, 0.5, kMixRate, 24000), Tone(1250, 0.25, kMixRate, 24000)}, kMixRate)));
   ASSERT_TRUE(snd) << why;
   ASSERT_EQ(snd->channels, 2) << "two channels stay stereo";
   EXPECT_EQ(snd->Frames(), 24000u) << "frames, not samples";
@@ -228,14 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"empty file", [] { return Bytes{}; }, false},
                       BadCase{"cut in the middle", CutInTheMiddle, false},
                       BadCase{"cut at a page boundary", CutAtAPageBoundary, false},
-                      BadCase{"cut inside the headers", HeadersOnly, false},
-                      BadCase{"garbage bytes", Garbage, false},
-                      BadCase{"a WAV file renamed", Wav, false},
-                      BadCase{"Opus in Ogg", OggOpusHeaders, false},
+                      BadCase{"cut inside the headers", HeadersOnly, false}, BadCase{"garbage bytes", Garbage, false},
+                      BadCase{"a WAV file renamed", Wav, false}, BadCase{"Opus in Ogg", OggOpusHeaders, false},
                       BadCase{"garbage after the stream's end", GarbageAfterTheEnd, false},
                       BadCase{"a damaged byte in the last page", DamagedLastPage, false},
-                      BadCase{"a rate of 5.6 MHz", RateOfMegahertz, false},
-                      BadCase{"a directory", nullptr, true}));
+                      BadCase{"a rate of 5.6 MHz", RateOfMegahertz, false}, BadCase{"a directory", nullptr, true}));
 
 TEST_P(BadFileTest, LoadsAsNothingWithAReason) {
   const BadCase& k = GetParam();
@@ -276,11 +272,12 @@ TEST(SoundLength, LongerThanTheLimitIsRefusedWhole) {
     bool loads;
   };
   constexpr std::size_t kSecond = 2 * kMixRate;
-  for (const Case& k : {Case{"a second at the mixer's rate, with room for exactly that", kMixRate, kSecond, true},
-                        Case{"a second at the mixer's rate, with a frame too little", kMixRate, kSecond - 2, false},
-                        Case{"a second doubled by the resampler, with room for exactly that", kMixRate / 2, kSecond, true},
-                        Case{"a second doubled by the resampler, with a frame too little", kMixRate / 2, kSecond - 2, false},
-                        Case{"a second halved by the resampler, too long as decoded", 2 * kMixRate, kSecond, false}}) {
+  for (const Case& k :
+       {Case{"a second at the mixer's rate, with room for exactly that", kMixRate, kSecond, true},
+        Case{"a second at the mixer's rate, with a frame too little", kMixRate, kSecond - 2, false},
+        Case{"a second doubled by the resampler, with room for exactly that", kMixRate / 2, kSecond, true},
+        Case{"a second doubled by the resampler, with a frame too little", kMixRate / 2, kSecond - 2, false},
+        Case{"a second halved by the resampler, too long as decoded", 2 * kMixRate, kSecond, false}}) {
     const Bytes file = EncodeVorbis({Tone(440, 0.5, k.rate, static_cast<std::size_t>(k.rate))}, k.rate);
     std::string why;
     const auto snd = DecodeOgg(file, kMixRate, &why, k.maxBytes);
@@ -301,9 +298,10 @@ TEST(SampleConversion, EveryFloatBecomesASampleInRange) {
     float in;
     int16_t out;
   };
-  for (const Case& k : {Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{-std::numeric_limits<float>::quiet_NaN(), 0},
-                        Case{inf, 32767}, Case{-inf, -32768}, Case{2.0f, 32767}, Case{1.0f, 32767},
-                        Case{-1.0f, -32768}, Case{0.5f, 16384}, Case{-0.25f, -8192}, Case{0.0f, 0}}) {
+  for (const Case& k :
+       {Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{-std::numeric_limits<float>::quiet_NaN(), 0},
+        Case{inf, 32767}, Case{-inf, -32768}, Case{2.0f, 32767}, Case{1.0f, 32767}, Case{-1.0f, -32768},
+        Case{0.5f, 16384}, Case{-0.25f, -8192}, Case{0.0f, 0}}) {
     EXPECT_EQ(SampleFromFloat(k.in), k.out) << "from " << k.in;
   }
 }

@@ -66,18 +66,17 @@ struct NameCase {
 
 class BackendNameTest : public BackendRegistryTest, public ::testing::WithParamInterface<NameCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BackendNameTest,
-    ::testing::Values(NameCase{"Null", true, "Null is always registered"},
-                      NameCase{"nULL", true, "letter case doesn't matter"},
-                      NameCase{"fake out", true, "names with spaces match in any case"},
-                      NameCase{"FAKE OUT", true, "upper case matches"},
-                      NameCase{"Fake", false, "a prefix is not the whole name"},
-                      NameCase{"Fake Outside", false, "a longer name is not the name"},
-                      NameCase{"Fake Out ", false, "a trailing space counts"},
-                      NameCase{"", false, "the empty name names nothing"},
-                      NameCase{"Absent", false, "a registered back end may say it doesn't exist"},
-                      NameCase{"Mixer", false, "nothing else is registered"}));
+INSTANTIATE_TEST_SUITE_P(Table, BackendNameTest,
+                         ::testing::Values(NameCase{"Null", true, "Null is always registered"},
+                                           NameCase{"nULL", true, "letter case doesn't matter"},
+                                           NameCase{"fake out", true, "names with spaces match in any case"},
+                                           NameCase{"FAKE OUT", true, "upper case matches"},
+                                           NameCase{"Fake", false, "a prefix is not the whole name"},
+                                           NameCase{"Fake Outside", false, "a longer name is not the name"},
+                                           NameCase{"Fake Out ", false, "a trailing space counts"},
+                                           NameCase{"", false, "the empty name names nothing"},
+                                           NameCase{"Absent", false, "a registered back end may say it doesn't exist"},
+                                           NameCase{"Mixer", false, "nothing else is registered"}));
 
 TEST_P(BackendNameTest, MatchesWholeNamesInAnyCase) {
   EXPECT_EQ(registry.Exists(GetParam().name), GetParam().exists) << GetParam().why;

@@ -95,8 +95,8 @@ TEST_F(MixerTest, SlideFromAheadToBehindRampsWithinEachBlock) {
     const float step = (amount - was) / kBlockFrames;
     for (std::size_t i = 0; i < kBlockFrames; ++i) {
       const float want = was + step * static_cast<float>(i + 1);
-      ASSERT_NEAR(kLevel - b.L(i), want, 1e-5f) << "the amount runs straight from " << was << " to " << amount
-                                                 << ", frame " << i;
+      ASSERT_NEAR(kLevel - b.L(i), want, 1e-5f)
+          << "the amount runs straight from " << was << " to " << amount << ", frame " << i;
       ASSERT_EQ(b.L(i), b.R(i)) << "the cue leaves a centred sound centred, frame " << i;
     }
     EXPECT_NEAR(kLevel - b.L(0), was + step, 1e-6f) << "no jump where the block begins";

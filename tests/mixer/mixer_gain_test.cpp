@@ -13,15 +13,15 @@ class PanLawTest : public MixerTest, public ::testing::WithParamInterface<PanCas
 
 constexpr float kSin45 = 0.70710678f;
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PanLawTest,
-    ::testing::Values(PanCase{-1.0f, 1.0f, 1.0f, 0.0f, "pan -1 is wholly on the left"},
-                      PanCase{0.0f, 1.0f, 1.0f, 1.0f, "pan 0 is full volume on both sides"},
-                      PanCase{1.0f, 1.0f, 0.0f, 1.0f, "pan +1 is wholly on the right"},
-                      PanCase{kSin45, 1.0f, 0.29289322f, 1.0f, "45 degrees right: 0.29 left, all of it right"},
-                      PanCase{-0.5f, 1.0f, 1.0f, 0.5f, "the far side falls linearly"},
-                      PanCase{0.25f, 0.5f, 0.375f, 0.5f, "volume scales both sides"},
-                      PanCase{0.0f, 0.0f, 0.0f, 0.0f, "volume 0 is silence"}));
+INSTANTIATE_TEST_SUITE_P(Table, PanLawTest,
+                         ::testing::Values(PanCase{-1.0f, 1.0f, 1.0f, 0.0f, "pan -1 is wholly on the left"},
+                                           PanCase{0.0f, 1.0f, 1.0f, 1.0f, "pan 0 is full volume on both sides"},
+                                           PanCase{1.0f, 1.0f, 0.0f, 1.0f, "pan +1 is wholly on the right"},
+                                           PanCase{kSin45, 1.0f, 0.29289322f, 1.0f,
+                                                   "45 degrees right: 0.29 left, all of it right"},
+                                           PanCase{-0.5f, 1.0f, 1.0f, 0.5f, "the far side falls linearly"},
+                                           PanCase{0.25f, 0.5f, 0.375f, 0.5f, "volume scales both sides"},
+                                           PanCase{0.0f, 0.0f, 0.0f, 0.0f, "volume 0 is silence"}));
 
 TEST_P(PanLawTest, StartedSoundTakesChannelGainsFromItsFirstSample) {
   const PanCase& k = GetParam();

@@ -58,7 +58,9 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
         mixer.SetPan(h.c, unit(rng) * 2 - 1);
         mixer.SetBehind(h.c, unit(rng));
         break;
-      case 2: mixer.SetVolume(h.c, unit(rng)); break;
+      case 2:
+        mixer.SetVolume(h.c, unit(rng));
+        break;
       case 3:
         mixer.Start(h.c, &sounds[rng() % sounds.size()]);
         h.started = true;
@@ -78,7 +80,9 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
       case 6:
         if (rng() % 8 == 0) mixer.PlayPlain(&sounds[rng() % sounds.size()]);
         break;
-      default: (void)mixer.Playing(h.c); break;
+      default:
+        (void)mixer.Playing(h.c);
+        break;
     }
   }
   done = true;

@@ -82,8 +82,8 @@ TEST_F(SdlAudioTest, OutputIs48kHzStereoFloat) {
   snd.channels = 2;
   constexpr std::size_t kFrames = kMixRate / 10;
   for (std::size_t i = 0; i < kFrames; ++i) {
-    snd.samples.push_back(16384);   // 0.5 on the left
-    snd.samples.push_back(-8192);   // -0.25 on the right
+    snd.samples.push_back(16384);  // 0.5 on the left
+    snd.samples.push_back(-8192);  // -0.25 on the right
   }
   PlayToTheEnd(snd);
   registry.MakeCurrent("Null");  // closes the device, so the file is complete

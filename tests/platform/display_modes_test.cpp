@@ -30,9 +30,8 @@ TEST(IsHeadlessTest, AStandInDriverIsNoDisplayUnlessAskedFor) {
     const char* asked;
     bool headless;
   };
-  const Case cases[] = {{"x11", nullptr, false},      {"wayland", nullptr, false},
-                        {"offscreen", nullptr, true}, {"dummy", nullptr, true},
-                        {"dummy", "", true},          {"dummy", "dummy", false},
+  const Case cases[] = {{"x11", nullptr, false},          {"wayland", nullptr, false}, {"offscreen", nullptr, true},
+                        {"dummy", nullptr, true},         {"dummy", "", true},         {"dummy", "dummy", false},
                         {"offscreen", "offscreen", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(IsHeadless(c.driver, c.asked), c.headless)

@@ -26,8 +26,13 @@ constexpr int64_t kDay = int64_t{24} * 3600 * 1000;
 // turns negative (2^31, 24.9 days) or wraps (2^32, 49.7 days), and games of
 // up to a week on them.
 TEST(GameClockTest, LongUptimesAndLongGamesKeepReadingsInRange) {
-  const int64_t uptimes[] = {0, (int64_t{1} << 31) - 5, int64_t{1} << 31, (int64_t{1} << 32) - 5,
-                             int64_t{1} << 32, (int64_t{1} << 32) + kFold - 5, 1000 * kDay};
+  const int64_t uptimes[] = {0,
+                             (int64_t{1} << 31) - 5,
+                             int64_t{1} << 31,
+                             (int64_t{1} << 32) - 5,
+                             int64_t{1} << 32,
+                             (int64_t{1} << 32) + kFold - 5,
+                             1000 * kDay};
   const int64_t games[] = {0, 3600 * 1000, 3 * kDay, 7 * kDay};
   for (const int64_t boot : uptimes) {
     for (const int64_t length : games) {
@@ -38,10 +43,10 @@ TEST(GameClockTest, LongUptimesAndLongGamesKeepReadingsInRange) {
       const int last = clock.Millisecs();
       EXPECT_GE(first, 0) << "uptime " << boot << " ms: readings are non-negative from the start";
       EXPECT_LT(first, kFold) << "uptime " << boot << " ms: the start is folded below 2^30";
-      EXPECT_EQ(int64_t{last} - first, length) << "uptime " << boot << " ms, game " << length
-                                               << " ms: the counter keeps exact time";
-      EXPECT_LE(int64_t{last} + 20000, int64_t{INT32_MAX}) << "uptime " << boot << " ms, game " << length
-                                                           << " ms: a reading plus a zombie's longest wait fits";
+      EXPECT_EQ(int64_t{last} - first, length)
+          << "uptime " << boot << " ms, game " << length << " ms: the counter keeps exact time";
+      EXPECT_LE(int64_t{last} + 20000, int64_t{INT32_MAX})
+          << "uptime " << boot << " ms, game " << length << " ms: a reading plus a zombie's longest wait fits";
     }
   }
 }

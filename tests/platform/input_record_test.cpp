@@ -54,22 +54,15 @@ TEST_F(InputRecordTest, KeysAreReadByTheirPlaceOnTheKeyboard) {
     SDL_Scancode sc;
     int code;
   };
-  const Case cases[] = {{SDL_SCANCODE_ESCAPE, kKeyEscape},
-                        {SDL_SCANCODE_W, kKeyW},
-                        {SDL_SCANCODE_A, kKeyA},
-                        {SDL_SCANCODE_S, kKeyS},
-                        {SDL_SCANCODE_D, kKeyD},
-                        {SDL_SCANCODE_LEFT, kKeyLeft},
-                        {SDL_SCANCODE_UP, kKeyUp},
-                        {SDL_SCANCODE_RIGHT, kKeyRight},
-                        {SDL_SCANCODE_DOWN, kKeyDown},
-                        {SDL_SCANCODE_SPACE, kKeySpace},
-                        {SDL_SCANCODE_RETURN, kKeyEnter},
-                        {SDL_SCANCODE_KP_ENTER, kKeyEnter},  // the keypad's Enter is Enter
-                        {SDL_SCANCODE_H, kKeyH},
-                        {SDL_SCANCODE_R, kKeyR},
-                        {SDL_SCANCODE_F, kKeyF},
-                        {SDL_SCANCODE_B, kKeyB}};
+  const Case cases[] = {
+      {SDL_SCANCODE_ESCAPE, kKeyEscape}, {SDL_SCANCODE_W, kKeyW},
+      {SDL_SCANCODE_A, kKeyA},           {SDL_SCANCODE_S, kKeyS},
+      {SDL_SCANCODE_D, kKeyD},           {SDL_SCANCODE_LEFT, kKeyLeft},
+      {SDL_SCANCODE_UP, kKeyUp},         {SDL_SCANCODE_RIGHT, kKeyRight},
+      {SDL_SCANCODE_DOWN, kKeyDown},     {SDL_SCANCODE_SPACE, kKeySpace},
+      {SDL_SCANCODE_RETURN, kKeyEnter},  {SDL_SCANCODE_KP_ENTER, kKeyEnter},  // the keypad's Enter is Enter
+      {SDL_SCANCODE_H, kKeyH},           {SDL_SCANCODE_R, kKeyR},
+      {SDL_SCANCODE_F, kKeyF},           {SDL_SCANCODE_B, kKeyB}};
   for (const Case& c : cases) {
     in.Handle(Key(SDL_KEYDOWN, c.sc));
     EXPECT_EQ(in.KeyDown(c.code), 1) << "scancode " << c.sc << " is held as key " << c.code;
@@ -105,7 +98,8 @@ TEST_F(InputRecordTest, MouseButtonsFollowTheGamesNumbering) {
     Uint8 sdl;
     int game;
   };
-  const Case cases[] = {{SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
+  const Case cases[] = {
+      {SDL_BUTTON_LEFT, kMouseLeft}, {SDL_BUTTON_RIGHT, kMouseRight}, {SDL_BUTTON_MIDDLE, kMouseMiddle}};
   for (const Case& c : cases) {
     in.Handle(Button(SDL_MOUSEBUTTONDOWN, c.sdl));
     in.Handle(Button(SDL_MOUSEBUTTONUP, c.sdl));
@@ -235,15 +229,20 @@ TEST_F(InputRecordTest, AwayAndBackIsNoTurn) {
   };
   const Case cases[] = {
       {"moved over the window while another program has the keyboard",
-       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), MotionTo(900)}, 0},
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), MotionTo(900)},
+       0},
       {"the window back under a pointer that moved while away",
-       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100)}, 0},
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100)},
+       0},
       {"moved over the window while away, then back",
-       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(300)}, 0},
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), MotionTo(100), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(300)},
+       0},
       {"out of the window and in at its edge",
-       {Window(SDL_WINDOWEVENT_LEAVE), Window(SDL_WINDOWEVENT_ENTER), MotionTo(0)}, 0},
+       {Window(SDL_WINDOWEVENT_LEAVE), Window(SDL_WINDOWEVENT_ENTER), MotionTo(0)},
+       0},
       {"back, then moved by the player",
-       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100), MotionTo(125)}, 25},
+       {Window(SDL_WINDOWEVENT_FOCUS_LOST), Window(SDL_WINDOWEVENT_FOCUS_GAINED), MotionTo(100), MotionTo(125)},
+       25},
   };
   for (const Case& c : cases) {
     InputRecord rec;

@@ -18,11 +18,13 @@ using Nanos = TickTimer::Nanos;
 class TickTimerTest : public ::testing::Test {
  protected:
   TickTimer MakeTimer(int hz) {
-    return TickTimer(hz, [this] { return now; }, [this](Nanos left) {
-      waits.push_back(left);
-      now += event_every > Nanos::zero() && event_every < left ? event_every : left;
-      now += look;
-    });
+    return TickTimer(
+        hz, [this] { return now; },
+        [this](Nanos left) {
+          waits.push_back(left);
+          now += event_every > Nanos::zero() && event_every < left ? event_every : left;
+          now += look;
+        });
   }
   Nanos now = milliseconds(5000);
   Nanos event_every = Nanos::zero();  // an input event cuts each wait short after this long

@@ -41,9 +41,8 @@ const LengthCase kLengths[] = {
 
 TEST(SoundBank, EachSoundLastsWithinTheRangeOfItsKind) {
   for (const BankFile& file : Files()) {
-    const auto range = std::find_if(std::begin(kLengths), std::end(kLengths), [&](const LengthCase& c) {
-      return file.name.rfind(c.prefix, 0) == 0;
-    });
+    const auto range = std::find_if(std::begin(kLengths), std::end(kLengths),
+                                    [&](const LengthCase& c) { return file.name.rfind(c.prefix, 0) == 0; });
     ASSERT_NE(range, std::end(kLengths)) << "no length range for " << file.name;
     const double seconds = static_cast<double>(Loaded(file.name).Frames()) / kRate;
     EXPECT_GT(seconds, range->min_seconds) << file.name << ": " << range->why;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <map>
 
-#include "bank_files.h"
 #include "band_energy.h"
+#include "bank_files.h"
 
 namespace sfx_test {
 namespace {
@@ -68,10 +68,12 @@ TEST_F(SpectralDistance, TheThreeBreathsAreClearlyDifferent) {
 }
 
 TEST_F(SpectralDistance, TheBeaconStandsApartFromEverySound) {
-  const BankFile& beacon = *std::find_if(Files().begin(), Files().end(), [](const BankFile& f) { return f.name == "lck"; });
+  const BankFile& beacon =
+      *std::find_if(Files().begin(), Files().end(), [](const BankFile& f) { return f.name == "lck"; });
   for (const BankFile& other : Files()) {
     if (&other == &beacon) continue;
-    EXPECT_GT(Between(beacon, other), kBeaconApartDb) << "the target's call must be picked out from far off, even among " << other.name;
+    EXPECT_GT(Between(beacon, other), kBeaconApartDb)
+        << "the target's call must be picked out from far off, even among " << other.name;
   }
 }
 

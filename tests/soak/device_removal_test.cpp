@@ -29,9 +29,9 @@ constexpr platform::MixerBackend::Millis kRetry{30};
 // come from the back end's reopening thread, so all of it is atomic.
 struct DeviceState {
   std::atomic<platform::Mixer*> pulling{nullptr};  // the mixer it calls while open
-  std::atomic<int> failures{0};   // tries that fail before one opens; -1: none ever opens
-  std::atomic<bool> lost{false};  // the opened output has gone away
-  std::atomic<bool> hang{false};  // a try blocks until this is cleared
+  std::atomic<int> failures{0};                    // tries that fail before one opens; -1: none ever opens
+  std::atomic<bool> lost{false};                   // the opened output has gone away
+  std::atomic<bool> hang{false};                   // a try blocks until this is cleared
   std::atomic<int> opens{0}, tries{0};
   std::atomic<bool> freed{false};  // the back end let go of the output
 };

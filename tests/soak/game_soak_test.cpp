@@ -118,9 +118,8 @@ void PlayOneGame(int passes, unsigned seed, Figures* fig) {
         << "game " << fig->games << ", channel " << c << ": a dropped record's channel is stopped once by"
         << " the upkeep, a listed one not yet, and a fallen zombie's breath once more by the shot";
   }
-  EXPECT_EQ(pf.live, static_cast<int>(listed.size() - std::count_if(listed.begin(), listed.end(), [&](int c) {
-                       return cutOff.count(c) > 0;
-                     })))
+  EXPECT_EQ(pf.live, static_cast<int>(listed.size() - std::count_if(listed.begin(), listed.end(),
+                                                                    [&](int c) { return cutOff.count(c) > 0; })))
       << "game " << fig->games << ": no channel is lost and none released twice";
 }
 
@@ -140,10 +139,11 @@ TEST(GameSoakTest, ARandomPlayerRunsTheWholeGameWithoutLeakOrDrift) {
                                   " last is cut short at the span's end";
   EXPECT_LT(fig.peakChns, 1000u) << "fifty zombies and a player keep the list short, far below 4095 channels";
   EXPECT_GT(fig.records, fig.passes / 10) << "the player and the zombies made sound all along";
-  std::printf("soak: %d passes (%d simulated minutes) in %d games, %d struck down, %d at the target; %d records;"
-              " peak chns %zu, peak channels %d\n",
-              fig.passes, fig.passes / kPassesPerMinute, fig.games, fig.struckDown, fig.atTarget, fig.records,
-              fig.peakChns, fig.peakLive);
+  std::printf(
+      "soak: %d passes (%d simulated minutes) in %d games, %d struck down, %d at the target; %d records;"
+      " peak chns %zu, peak channels %d\n",
+      fig.passes, fig.passes / kPassesPerMinute, fig.games, fig.struckDown, fig.atTarget, fig.records, fig.peakChns,
+      fig.peakLive);
 }
 
 }  // namespace

@@ -39,8 +39,10 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   }
   if (keep_fd >= 0 && dup2(keep_fd, keep_as) < 0) _exit(127);
   for (const auto& [name, value] : env) {
-    if (value.empty()) unsetenv(name.c_str());
-    else setenv(name.c_str(), value.c_str(), 1);
+    if (value.empty())
+      unsetenv(name.c_str());
+    else
+      setenv(name.c_str(), value.c_str(), 1);
   }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

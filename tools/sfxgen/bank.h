@@ -10,9 +10,9 @@
 namespace sfxgen {
 
 struct Entry {
-  std::string file;           // name inside the sfx folder
+  std::string file;  // name inside the sfx folder
   std::function<Wave()> make;
-  double level_db;            // active RMS in dBFS
+  double level_db;  // active RMS in dBFS
 };
 
 std::vector<Entry> Bank();

@@ -20,28 +20,27 @@ struct BreathRecipe {
   uint64_t seed;
   double length;
   std::vector<Gust> gusts;
-  double q;              // formant narrowness
-  double rattle_hz;      // the throat's rattle
-  double rattle_depth;   // 0 smooth air, 1 fully chopped
-  double voice_hz;       // pitch of the creak
+  double q;             // formant narrowness
+  double rattle_hz;     // the throat's rattle
+  double rattle_depth;  // 0 smooth air, 1 fully chopped
+  double voice_hz;      // pitch of the creak
   double crackles_per_s;
 };
 
 const BreathRecipe kRecipes[] = {
     // Slow and low: a long drawn rattle in, a groaning rattle out.
-    {0xB1, 2.25,
-     {{0.00, 0.70, 0.98, 550, 850, 0.15}, {1.10, 1.28, 2.2, 800, 420, 0.55}},
-     4.0, 27, 0.75, 62, 10},
+    {0xB1, 2.25, {{0.00, 0.70, 0.98, 550, 850, 0.15}, {1.10, 1.28, 2.2, 800, 420, 0.55}}, 4.0, 27, 0.75, 62, 10},
     // Quick and wet: a short sucking gasp and a bubbling exhale, higher.
-    {0xB2, 1.55,
-     {{0.00, 0.30, 0.48, 1300, 1800, 0.1}, {0.56, 0.64, 1.5, 1650, 1050, 0.3}},
-     3.0, 52, 0.85, 96, 45},
+    {0xB2, 1.55, {{0.00, 0.30, 0.48, 1300, 1800, 0.1}, {0.56, 0.64, 1.5, 1650, 1050, 0.3}}, 3.0, 52, 0.85, 96, 45},
     // A double catch of breath and a long hiss out, the highest of the three.
-    {0xB3, 1.95,
-     {{0.00, 0.12, 0.28, 2300, 2900, 0.05},
-      {0.33, 0.46, 0.62, 2500, 3100, 0.05},
-      {0.78, 0.88, 1.9, 3000, 2000, 0.12}},
-     2.5, 36, 0.5, 120, 20},
+    {0xB3,
+     1.95,
+     {{0.00, 0.12, 0.28, 2300, 2900, 0.05}, {0.33, 0.46, 0.62, 2500, 3100, 0.05}, {0.78, 0.88, 1.9, 3000, 2000, 0.12}},
+     2.5,
+     36,
+     0.5,
+     120,
+     20},
 };
 
 }  // namespace
@@ -77,11 +76,12 @@ Wave Breath(int variant) {
   for (const Gust& g : r.gusts) {
     Wave source(n, 0.0);
     for (std::size_t i = 0; i < n; ++i) source[i] = (1 - g.voice) * air[i] + g.voice * voice[i];
-    const Curve formant = [&g](double t) {
-      return Glide(t - g.start, g.end - g.start, g.from_hz, g.to_hz);
-    };
+    const Curve formant = [&g](double t) { return Glide(t - g.start, g.end - g.start, g.from_hz, g.to_hz); };
     Wave shaped = Filter(source, Pass::kBand, formant, r.q);
-    Mix(shaped, Filter(source, Pass::kBand, [&](double t) { return 2.4 * formant(t); }, r.q), 0.5);
+    Mix(shaped,
+        Filter(
+            source, Pass::kBand, [&](double t) { return 2.4 * formant(t); }, r.q),
+        0.5);
     Mix(shaped, Filter(air, Pass::kHigh, 4000, 0.7), 0.08);
     Shape(shaped, [&g](double t) { return Swell(t, g.start, g.peak, g.end); });
     Mix(out, shaped, 1.0);

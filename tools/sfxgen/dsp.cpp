@@ -4,9 +4,7 @@
 
 namespace sfxgen {
 
-std::size_t Samples(double seconds) {
-  return seconds <= 0 ? 0 : static_cast<std::size_t>(seconds * kRate + 0.5);
-}
+std::size_t Samples(double seconds) { return seconds <= 0 ? 0 : static_cast<std::size_t>(seconds * kRate + 0.5); }
 
 double Time(std::size_t index) { return static_cast<double>(index) / kRate; }
 
@@ -19,8 +17,7 @@ double Rise(double t, double attack) {
 
 double Swell(double t, double start, double peak, double end) {
   if (t <= start || t >= end) return 0;
-  const double s = t < peak ? Sin(kPi / 2 * (t - start) / (peak - start))
-                            : Cos(kPi / 2 * (t - peak) / (end - peak));
+  const double s = t < peak ? Sin(kPi / 2 * (t - start) / (peak - start)) : Cos(kPi / 2 * (t - peak) / (end - peak));
   return s * s;
 }
 
@@ -69,16 +66,23 @@ Wave Filter(const Wave& in, Pass pass, const Curve& hz, double q) {
     ic1 = 2 * v1 - ic1;
     ic2 = 2 * v2 - ic2;
     switch (pass) {
-      case Pass::kLow: out[i] = v2; break;
-      case Pass::kBand: out[i] = v1; break;
-      case Pass::kHigh: out[i] = in[i] - k * v1 - v2; break;
+      case Pass::kLow:
+        out[i] = v2;
+        break;
+      case Pass::kBand:
+        out[i] = v1;
+        break;
+      case Pass::kHigh:
+        out[i] = in[i] - k * v1 - v2;
+        break;
     }
   }
   return out;
 }
 
 Wave Filter(const Wave& in, Pass pass, double hz, double q) {
-  return Filter(in, pass, [hz](double) { return hz; }, q);
+  return Filter(
+      in, pass, [hz](double) { return hz; }, q);
 }
 
 Wave Tick(Rng& rng, double tau, double lo_hz, double hi_hz) {

@@ -19,8 +19,8 @@ std::size_t Samples(double seconds);
 double Time(std::size_t index);
 
 // Envelope shapes; t in seconds from the start of the sound.
-double Decay(double t, double tau);      // 1 falling by 1/e every tau; 0 before t = 0
-double Rise(double t, double attack);    // linear 0 to 1 over attack, then 1
+double Decay(double t, double tau);                             // 1 falling by 1/e every tau; 0 before t = 0
+double Rise(double t, double attack);                           // linear 0 to 1 over attack, then 1
 double Swell(double t, double start, double peak, double end);  // sin² up, cos² down
 double Glide(double t, double length, double from, double to);  // exponential, then holds
 

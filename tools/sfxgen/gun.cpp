@@ -50,8 +50,8 @@ Wave Shot() {
   Mix(out, thump, 0.4);
 
   // The tail: the report rolling away, duller as it goes, with two echoes.
-  Wave tail = Filter(Noise(rng, length), Pass::kLow,
-                     [](double t) { return Glide(t, 0.6, 5000, 600); }, 0.7);
+  Wave tail = Filter(
+      Noise(rng, length), Pass::kLow, [](double t) { return Glide(t, 0.6, 5000, 600); }, 0.7);
   Shape(tail, [](double t) { return Rise(t, 0.01) * Decay(t, 0.18); });
   Mix(out, tail, 0.35);
   const Wave echo = Filter(crack, Pass::kLow, 3000, 0.7);

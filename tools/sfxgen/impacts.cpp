@@ -61,8 +61,8 @@ Wave Strike() {
   Mix(out, slap, 1.6);
 
   // The squelch behind it, falling in pitch.
-  Wave squelch = Filter(Noise(rng, length), Pass::kBand,
-                        [](double t) { return Glide(t, 0.14, 1800, 350); }, 3.0);
+  Wave squelch = Filter(
+      Noise(rng, length), Pass::kBand, [](double t) { return Glide(t, 0.14, 1800, 350); }, 3.0);
   Shape(squelch, [](double t) { return Swell(t, 0.008, 0.03, 0.17); });
   Mix(out, squelch, 0.9);
 

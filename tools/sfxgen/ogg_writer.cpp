@@ -89,8 +89,7 @@ class Encoder {
 
 }  // namespace
 
-bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples,
-              int serial, std::string* why) {
+bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int serial, std::string* why) {
   Encoder encoder(serial);
   if (!encoder.Ok()) {
     *why = "the Vorbis encoder refused mono at 48 kHz";

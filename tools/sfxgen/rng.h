@@ -24,7 +24,7 @@ class Rng {
   }
 
   double Unit() { return Next() * (1.0 / 4294967296.0); }  // [0, 1)
-  double Bipolar() { return 2 * Unit() - 1; }               // [-1, 1)
+  double Bipolar() { return 2 * Unit() - 1; }              // [-1, 1)
   double Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
 
  private:

@@ -11,7 +11,8 @@ Wave Boom() {
   Mix(out, Tick(rng, 0.012, 40, 14000), 0.7);
 
   // The blast: noise whose brightness dies within half a second.
-  Wave blast = Filter(Noise(rng, 1.5), Pass::kLow, [](double t) { return Glide(t, 0.6, 4000, 120); }, 0.7);
+  Wave blast = Filter(
+      Noise(rng, 1.5), Pass::kLow, [](double t) { return Glide(t, 0.6, 4000, 120); }, 0.7);
   Shape(blast, [](double t) { return Rise(t, 0.003) * Decay(t, 0.35); });
   Mix(out, blast, 1.2);
   // The pressure wave: a deep sine falling from 60 to 30 Hz.
@@ -52,7 +53,9 @@ Wave Beacon() {
   // Two bell strokes a fourth apart, rising: frequency modulation at an
   // inharmonic ratio gives the bell its metal; the index dies faster than the
   // note, so each stroke starts bright and rings on purer.
-  struct Stroke { double at, hz, tau; };
+  struct Stroke {
+    double at, hz, tau;
+  };
   const Stroke strokes[] = {{0.0, 1568, 0.11}, {0.13, 2093, 0.16}};
   for (const Stroke& s : strokes) {
     Wave w(Samples(length - s.at));
@@ -60,8 +63,8 @@ Wave Beacon() {
       const double t = Time(i);
       const double index = 2.5 * Decay(t, 0.06) + 0.6;
       const double mod = Sin(2 * kPi * 1.41 * s.hz * t);
-      w[i] = (Sin(2 * kPi * s.hz * t + index * mod) + 0.3 * Sin(2 * kPi * 2 * s.hz * t)) *
-             Rise(t, 0.002) * Decay(t, s.tau);
+      w[i] = (Sin(2 * kPi * s.hz * t + index * mod) + 0.3 * Sin(2 * kPi * 2 * s.hz * t)) * Rise(t, 0.002) *
+             Decay(t, s.tau);
     }
     Mix(out, w, 1.0, s.at);
   }
@@ -77,9 +80,7 @@ Wave Whoosh() {
 
   // The sweep: fast up as the body comes through, slower down as it passes,
   // broad where a breath is narrow, over the low rush of a whole body moving.
-  const Curve centre = [](double t) {
-    return t < 0.2 ? Glide(t, 0.2, 250, 3500) : Glide(t - 0.2, 0.3, 3500, 400);
-  };
+  const Curve centre = [](double t) { return t < 0.2 ? Glide(t, 0.2, 250, 3500) : Glide(t - 0.2, 0.3, 3500, 400); };
   const Wave air = Noise(rng, length);
   Wave sweep = Filter(air, Pass::kBand, centre, 1.2);
   Mix(sweep, Filter(air, Pass::kLow, 300, 0.7), 0.5);

@@ -12,9 +12,9 @@
 namespace {
 
 constexpr int kRate = 48000;
-constexpr double kAfterName = 0.35;   // seconds of silence between a name and its sound
-constexpr double kAfterSound = 1.0;   // and between a sound and the next name
-constexpr double kSpeechGain = 0.8;   // espeak-ng peaks near full scale; the sounds don't
+constexpr double kAfterName = 0.35;  // seconds of silence between a name and its sound
+constexpr double kAfterSound = 1.0;  // and between a sound and the next name
+constexpr double kSpeechGain = 0.8;  // espeak-ng peaks near full scale; the sounds don't
 
 struct Stop {
   std::string name;  // spoken first
