@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/audio/sound.h"
+#include "platform/platform.h"
 
 class TChn;
 
