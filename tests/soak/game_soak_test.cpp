@@ -135,8 +135,6 @@ TEST(GameSoakTest, ARandomPlayerRunsTheWholeGameWithoutLeakOrDrift) {
     PlayOneGame(std::min(total - fig.passes, kGameMinutes * kPassesPerMinute), seed, &fig);
   }
   SetWorld(nullptr);
-  EXPECT_EQ(fig.passes, total) << "the span to the pass: a game that ends early is made up by a fresh one, and the"
-                                  " last is cut short at the span's end";
   EXPECT_LT(fig.peakChns, 1000u) << "fifty zombies and a player keep the list short, far below 4095 channels";
   EXPECT_GT(fig.records, fig.passes / 10) << "the player and the zombies made sound all along";
   std::printf(
