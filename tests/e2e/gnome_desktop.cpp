@@ -88,7 +88,7 @@ void GnomeDesktop::Start() {
                    {"WAYLAND_DISPLAY", ""}},
                   {{1, dir_ / "mutter.out"}, {2, dir_ / "mutter.log"}}, false);
   const std::string number = AwaitAfter(dir_ / "mutter.log", "Using public X11 display :", 20000ms);
-  ASSERT_FALSE(number.empty()) << "mutter starts Xwayland: " << ReadText(dir_ / "mutter.log");
+  ASSERT_FALSE(number.empty()) << "mutter starts Xwayland: " << Log();
   x_display_ = ":" + number;
   for (const auto& entry : fs::directory_iterator(runtime_)) {
     if (entry.path().filename().string().rfind(".mutter-Xwaylandauth", 0) == 0) xauthority_ = entry.path().string();
@@ -103,7 +103,7 @@ void GnomeDesktop::Start() {
   const auto end = Clock::now() + 20s;
   while (CountLines(dir_ / "input.out") == 0 && Clock::now() < end) std::this_thread::sleep_for(20ms);
   ASSERT_EQ(ReadText(dir_ / "input.out"), "ready\n")
-      << "a remote desktop session starts: " << ReadText(dir_ / "input.err") << ReadText(dir_ / "mutter.log");
+      << "a remote desktop session starts: " << ReadText(dir_ / "input.err") << Log();
   sent_ = 0;
   // The session's keyboard comes into being with its first key, and a window
   // that has the focus by then would miss that one: a key no game reads.
@@ -135,6 +135,8 @@ std::map<std::string, std::string> GnomeDesktop::GameEnv(Way way) const {
   }
   return env;
 }
+
+std::string GnomeDesktop::Log() const { return ReadText(dir_ / "mutter.log"); }
 
 std::map<std::string, std::string> GnomeDesktop::XEnv() const {
   return {{"DISPLAY", x_display_}, {"XAUTHORITY", xauthority_}};

@@ -34,6 +34,8 @@ class GnomeDesktop {
   std::map<std::string, std::string> GameEnv(Way way) const;
   // The environment of an X client on Xwayland (xdotool, xprop).
   std::map<std::string, std::string> XEnv() const;
+  // What mutter and its Xwayland have said, for a failure's report.
+  std::string Log() const;
 
   // Each returns once mutter has taken the input.
   void Motion(double dx);

@@ -100,28 +100,35 @@ void Scene::Run(const std::vector<std::string>& argv, std::string* out) {
   const auto status = Reap(pid, 10s);
   last_input_ = Clock::now();
   if (out) *out = ReadText(file);
-  ASSERT_TRUE(status) << argv[0] << " " << argv[1] << " didn't finish within 10 s";
+  // An X server that doesn't answer one client answers no other.
+  if (!status) GiveUp(argv[0] + " " + argv[1] + " didn't finish within 10 s");
+}
+
+void Scene::GiveUp(const std::string& why) const {
+  FAIL() << why << "; the game's stderr: " << Stderr() << (gnome_ ? "; mutter's log: " + gnome_->Log() : "");
 }
 
 std::string Scene::AwaitWindow() {
   std::string out;
   Run({"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(game_)}, &out);
   const std::string id = out.substr(0, out.find('\n'));
-  EXPECT_FALSE(id.empty()) << "the game's window appears within 10 s; stderr: " << Stderr();
+  if (id.empty()) GiveUp("the game's window didn't appear");
   return id;
 }
 
 void Scene::AwaitSound() {
   // Output that stalls is reported by the wait itself; an early end is not.
-  if (!AwaitFrames(kRate / 10) && !Running()) {
-    ADD_FAILURE() << "the game ended before its output began; stderr: " << Stderr();
+  if (!AwaitFrames(kRate / 10)) {
+    GiveUp(Running() ? "no scene goes on without output" : "the game ended before its output began");
   }
 }
 
 void Scene::AwaitLoop(double max_seconds) {
   std::string where;
   if (!Recentred(max_seconds, &where)) {
-    ADD_FAILURE() << "the main loop re-centres the pointer within " << max_seconds << " s; last seen at " << where;
+    std::ostringstream why;
+    why << "the main loop didn't re-centre the pointer within " << max_seconds << " s; last seen at " << where;
+    GiveUp(why.str());
   }
 }
 

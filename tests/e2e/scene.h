@@ -112,6 +112,9 @@ class Scene {
  private:
   using Clock = std::chrono::steady_clock;
   void Run(const std::vector<std::string>& argv, std::string* out = nullptr);
+  // Ends the scene at once, as failed, where nothing after could pass; says
+  // why, with what the game and any desktop said.
+  void GiveUp(const std::string& why) const;
   std::map<std::string, std::string> XClientEnv() const;
   void Poll();  // notes the output's length against the clock
   // Until the game has moved the pointer back to the centre of the screen,
