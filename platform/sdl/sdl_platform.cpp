@@ -17,6 +17,7 @@
 #include "platform/loader/sound_loader.h"
 #include "platform/posix/end_signals.h"
 #include "platform/posix/game_clock.h"
+#include "platform/posix/report.h"
 #include "platform/posix/working_dir.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_display.h"
@@ -79,7 +80,7 @@ void Pump(SdlServices& services) {
 }
 
 [[noreturn]] void NoDisplay(SdlServices& services, const std::string& why) {
-  std::fprintf(stderr, "earshot: no display: %s\n", why.c_str());
+  Report("no display", why);
   EndProcess(services, 1);
 }
 
@@ -88,7 +89,7 @@ void Pump(SdlServices& services) {
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
   std::string why;
-  if (!EnterProgramFolder(&why)) std::fprintf(stderr, "earshot: %s\n", why.c_str());
+  if (!EnterProgramFolder(&why)) Report(why);
   // SDL would turn Ctrl+C into a close request, which the game ignores.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallEndSignals();
@@ -177,7 +178,7 @@ const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
   std::string why;
   std::unique_ptr<Sound> snd = LoadOgg(path, kMixRate, &why);
   if (!snd) {
-    std::fprintf(stderr, "earshot: cannot load %s: %s\n", path, why.c_str());
+    Report(std::string("cannot load ") + path, why);
     return nullptr;
   }
   services_->sounds.push_back(std::move(snd));

@@ -1,7 +1,6 @@
 #include "platform/speech/speech.h"
 
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -9,6 +8,7 @@
 #include <libspeechd.h>
 
 #include "platform/app_name.h"
+#include "platform/posix/report.h"
 #include "platform/speech/screen_reader.h"
 
 namespace platform {
@@ -57,7 +57,7 @@ class Connection {
     // the server is started where the desktop has none running.
     connection_ = spd_open2("earshot", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
     if (connection_ == nullptr && !told_) {
-      std::fprintf(stderr, "earshot: no speech: %s\n", why != nullptr ? why : "speech-dispatcher can't be reached");
+      Report("no speech", why != nullptr ? why : "speech-dispatcher can't be reached");
       told_ = true;
     }
     std::free(why);
