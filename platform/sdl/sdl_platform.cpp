@@ -15,6 +15,7 @@
 #include "platform/audio/backend_registry.h"
 #include "platform/audio/mixer.h"
 #include "platform/loader/sound_loader.h"
+#include "platform/posix/broken_pipe.h"
 #include "platform/posix/end_signals.h"
 #include "platform/posix/game_clock.h"
 #include "platform/posix/report.h"
@@ -88,6 +89,8 @@ void Pump(SdlServices& services) {
 
 SdlPlatform::SdlPlatform() {
   SDL_SetMainReady();
+  // Before the first line on stderr and before the speech thread starts.
+  SurviveBrokenPipes();
   std::string why;
   if (!EnterProgramFolder(&why)) Report(why);
   // SDL would turn Ctrl+C into a close request, which the game ignores.
