@@ -14,6 +14,7 @@
 
 #include "platform/audio/backend_registry.h"
 #include "platform/audio/mixer.h"
+#include "platform/dbus/session_bus.h"
 #include "platform/loader/sound_loader.h"
 #include "platform/posix/broken_pipe.h"
 #include "platform/posix/end_signals.h"
@@ -96,6 +97,9 @@ SdlPlatform::SdlPlatform() {
   // SDL would turn Ctrl+C into a close request, which the game ignores.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallEndSignals();
+  // Before SDL's video starts and registers on the session bus, which it
+  // does with no time limit of its own.
+  if (!KeepOffAHungSessionBus(&why)) Report("session bus not answering", why);
   services_ = std::make_unique<SdlServices>();
   if (!services_->display.Start(&why)) NoDisplay(*services_, why);
   services_->modes = services_->display.Modes();

@@ -1,58 +1,12 @@
 #include "platform/speech/screen_reader.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include <dbus/dbus.h>
+#include "platform/dbus/session_bus.h"
 
 namespace platform {
 namespace {
-
-// A bus that doesn't answer within this is taken to have no screen reader.
-constexpr int kReplyMs = 1000;
-
-struct MessageUnref {
-  void operator()(DBusMessage* m) const { dbus_message_unref(m); }
-};
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-// A private connection, closed when done: SDL keeps the shared one to the
-// session bus for itself.
-class Bus {
- public:
-  explicit Bus(DBusConnection* c) : c_(c) {}
-  Bus(const Bus&) = delete;
-  Bus& operator=(const Bus&) = delete;
-  ~Bus() {
-    if (c_ == nullptr) return;
-    dbus_connection_close(c_);
-    dbus_connection_unref(c_);
-  }
-  DBusConnection* get() const { return c_; }
-
-  // Nothing is started to answer: a desktop without an accessibility bus
-  // gets none from the game.
-  Message Call(const char* service, const char* path, const char* iface, const char* method,
-               const std::vector<const char*>& args) const {
-    Message call(dbus_message_new_method_call(service, path, iface, method));
-    if (!call) return nullptr;
-    dbus_message_set_auto_start(call.get(), FALSE);
-    for (const char* a : args) dbus_message_append_args(call.get(), DBUS_TYPE_STRING, &a, DBUS_TYPE_INVALID);
-    DBusError err;
-    dbus_error_init(&err);
-    Message reply(dbus_connection_send_with_reply_and_block(c_, call.get(), kReplyMs, &err));
-    dbus_error_free(&err);
-    return reply;
-  }
-
- private:
-  DBusConnection* c_;
-};
 
 // The reply's first argument, where it is of that type.
 template <typename T>
@@ -86,39 +40,12 @@ std::string ProgramOf(dbus_uint32_t pid) {
   return name;
 }
 
-// A private connection to the bus at address, registered there; null where
-// there is none.
-DBusConnection* Connect(const std::string& address) {
-  DBusError err;
-  dbus_error_init(&err);
-  DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
-  if (c != nullptr && !dbus_bus_register(c, &err)) {
-    dbus_connection_close(c);
-    dbus_connection_unref(c);
-    c = nullptr;
-  }
-  dbus_error_free(&err);
-  return c;
-}
-
-// The session bus where the desktop names it, or in the runtime folder as
-// systemd's user session puts it. Never one started for the asking: libdbus
-// would start a bus of its own for the display where none is named.
-std::string SessionAddress() {
-  if (const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS"); named != nullptr && *named != '\0') return named;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime == nullptr || *runtime == '\0') return "";
-  const std::string socket = std::string(runtime) + "/bus";
-  return access(socket.c_str(), F_OK) == 0 ? "unix:path=" + socket : "";
-}
-
 // Orca, like every assistive technology, joins the accessibility bus to hear
 // the applications' events; a connection there owned by a process named orca
 // is a screen reader running.
-bool OrcaOnBus(const char* address) {
-  const Bus a11y(Connect(address));
-  if (a11y.get() == nullptr) return false;
-  const Message names = a11y.Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "ListNames", {});
+bool OrcaOnBus(const char* address, ScreenReaderCheck::Clock::time_point deadline) {
+  const Bus a11y(address, deadline);
+  const Message names = a11y.Call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "ListNames");
   DBusMessageIter it, name;
   if (!names || !dbus_message_iter_init(names.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY) {
     return false;
@@ -136,19 +63,27 @@ bool OrcaOnBus(const char* address) {
   return false;
 }
 
-}  // namespace
-
-bool ScreenReaderRuns() {
-  // SDL uses libdbus on the game thread too.
-  dbus_threads_init_default();
-  const std::string address = SessionAddress();
+bool AskTheBuses(ScreenReaderCheck::Clock::time_point deadline) {
+  const std::string address = SessionBusAddress();
   if (address.empty()) return false;
-  const Bus session(Connect(address));
-  if (session.get() == nullptr) return false;
+  const Bus session(address, deadline);
   if (ReaderEnabled(session)) return true;
   const char* a11y = nullptr;
-  const Message reply = session.Call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", {});
-  return FirstArg(reply, DBUS_TYPE_STRING, &a11y) && OrcaOnBus(a11y);
+  const Message reply = session.Call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
+  return FirstArg(reply, DBUS_TYPE_STRING, &a11y) && OrcaOnBus(a11y, deadline);
+}
+
+}  // namespace
+
+bool ScreenReaderCheck::Runs() {
+  const Clock::time_point now = Clock::now();
+  if (asked_once_ && now - asked_ < kKept) return answer_;
+  answer_ = AskTheBuses(now + kLimit);
+  // Kept from when the answer came: a check that waited out its limit is
+  // not made again at once.
+  asked_ = Clock::now();
+  asked_once_ = true;
+  return answer_;
 }
 
 }  // namespace platform

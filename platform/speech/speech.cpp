@@ -1,5 +1,6 @@
 #include "platform/speech/speech.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -13,14 +14,20 @@
 
 namespace platform {
 
-// Held by the service and by its thread, so that the thread may outlive the
-// service while it waits on the server.
+// Held by the service and by its threads, so that they may outlive the
+// service while they wait on the server or the buses.
 struct Speech::Shared {
-  std::mutex mutex;  // held only to hand a request over, never over I/O
-  std::condition_variable wake;
-  std::string words;  // the latest request not yet taken up
+  using Clock = std::chrono::steady_clock;
+  std::mutex mutex;                    // held only to hand a request over, never over I/O
+  std::condition_variable wake;        // the speech thread's
+  std::condition_variable wake_check;  // the screen reader check's
+  std::string words;                   // the latest request not yet taken up
   bool has_words = false;
-  bool focused = false;  // the window took the focus since the thread last looked
+  Clock::time_point words_at;  // when the game asked for the latest words
+  bool focused = false;        // the window took the focus since the check last looked
+  Clock::time_point focused_at;
+  bool name_due = false;  // a screen reader runs: the name for the focus at name_at
+  Clock::time_point name_at;
   bool ending = false;
 };
 
@@ -38,12 +45,12 @@ class Connection {
   }
 
   void Speak(const std::string& words) {
-    if (!Open()) return;
-    // Only this connection's messages: the screen reader's speech is not ours
-    // to cut.
-    spd_cancel(connection_);
-    if (spd_say(connection_, SPD_MESSAGE, words.c_str()) < 0) {
-      // The server went away; the next request opens a new connection.
+    // A server that went away, killed or restarted, fails the old
+    // connection's first write: the words go once more, on a new one.
+    for (int tries = 0; tries < 2 && Open(); ++tries) {
+      // Only this connection's messages: the screen reader's speech is not
+      // ours to cut.
+      if (spd_cancel(connection_) == 0 && spd_say(connection_, SPD_MESSAGE, words.c_str()) >= 0) return;
       spd_close(connection_);
       connection_ = nullptr;
     }
@@ -68,21 +75,51 @@ class Connection {
   bool told_ = false;  // the missing server has been reported
 };
 
+using Clock = Speech::Shared::Clock;
+
+// Words asked for longer ago than this answer a moment gone by: they are
+// dropped, not spoken late.
+constexpr auto kStale = std::chrono::seconds(2);
+
+bool Fresh(Clock::time_point asked) { return Clock::now() - asked <= kStale; }
+
 void Serve(const std::shared_ptr<Speech::Shared>& shared) {
   Connection speech;
   std::unique_lock lock(shared->mutex);
   for (;;) {
-    shared->wake.wait(lock, [&] { return shared->ending || shared->has_words || shared->focused; });
+    shared->wake.wait(lock, [&] { return shared->ending || shared->has_words || shared->name_due; });
     if (shared->ending) return;
     std::string words;
     words.swap(shared->words);
-    const bool has_words = shared->has_words;
-    const bool focused = shared->focused;
-    shared->has_words = shared->focused = false;
+    const bool has_words = shared->has_words && Fresh(shared->words_at);
+    // Words asked for since the focus came are the player's own, and the
+    // name gives way to them.
+    const bool name = shared->name_due && Fresh(shared->name_at) && shared->words_at < shared->name_at;
+    shared->has_words = shared->name_due = false;
     lock.unlock();
-    if (focused && ScreenReaderRuns()) speech.Speak(kAppName);
+    if (name) speech.Speak(kAppName);
     if (has_words) speech.Speak(words);
     lock.lock();
+  }
+}
+
+// Asks the buses whether a screen reader runs on a thread of its own, so no
+// word request waits while a bus is slow to answer.
+void CheckOnFocus(const std::shared_ptr<Speech::Shared>& shared) {
+  ScreenReaderCheck reader;
+  std::unique_lock lock(shared->mutex);
+  for (;;) {
+    shared->wake_check.wait(lock, [&] { return shared->ending || shared->focused; });
+    if (shared->ending) return;
+    const Clock::time_point at = shared->focused_at;
+    shared->focused = false;
+    lock.unlock();
+    const bool runs = reader.Runs();
+    lock.lock();
+    if (!runs) continue;
+    shared->name_due = true;
+    shared->name_at = at;
+    shared->wake.notify_one();
   }
 }
 
@@ -90,6 +127,7 @@ void Serve(const std::shared_ptr<Speech::Shared>& shared) {
 
 Speech::Speech() : shared_(std::make_shared<Shared>()) {
   std::thread([shared = shared_] { Serve(shared); }).detach();
+  std::thread([shared = shared_] { CheckOnFocus(shared); }).detach();
 }
 
 Speech::~Speech() {
@@ -98,6 +136,7 @@ Speech::~Speech() {
     shared_->ending = true;
   }
   shared_->wake.notify_one();
+  shared_->wake_check.notify_one();
 }
 
 void Speech::Say(std::string words) {
@@ -105,6 +144,7 @@ void Speech::Say(std::string words) {
     std::lock_guard lock(shared_->mutex);
     shared_->words.swap(words);
     shared_->has_words = true;
+    shared_->words_at = Clock::now();
   }
   // The words passed over, if any, are freed here, outside the lock.
   shared_->wake.notify_one();
@@ -114,8 +154,9 @@ void Speech::NameOnFocus() {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->focused = true;
+    shared_->focused_at = Clock::now();
   }
-  shared_->wake.notify_one();
+  shared_->wake_check.notify_one();
 }
 
 }  // namespace platform
