@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "platform/audio/dark_copy.h"
@@ -32,25 +30,32 @@ constexpr long kMinFileRate = 8000, kMaxFileRate = 192000;
 // a sound goes in with a quarter second of silence behind it.
 constexpr std::size_t PaddingFrames(int from) { return static_cast<std::size_t>(from / 4 + 1024); }
 
+// The system's own words where it refuses, such as "Permission denied" for a
+// file, or a folder on its way, that can't be read.
 bool ReadFile(const char* path, Bytes* data, std::string* why) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    *why = "no such file";
+    *why = !ec || ec == std::errc::no_such_file_or_directory ? "no such file" : ec.message();
     return false;
   }
   if (!std::filesystem::is_regular_file(status)) {
     *why = "not a regular file";
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "can't be opened";
+  std::FILE* in = std::fopen(path, "rb");
+  if (in == nullptr) {
+    *why = std::strerror(errno);
     return false;
   }
-  data->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *why = "can't be read";
+  unsigned char block[1 << 16];
+  std::size_t n = 0;
+  while ((n = std::fread(block, 1, sizeof block, in)) > 0) data->insert(data->end(), block, block + n);
+  const bool failed = std::ferror(in) != 0;
+  const int err = errno;
+  std::fclose(in);
+  if (failed) {
+    *why = std::string("can't be read: ") + std::strerror(err);
     return false;
   }
   return true;
@@ -255,6 +260,14 @@ std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why) {
   std::unique_ptr<Sound> snd = DecodeOgg(data, rate, why);
   if (snd) AddDarkCopy(*snd, rate);
   return snd;
+}
+
+std::string FolderFault(const std::string& folder) {
+  // Its own entry "." is reached only through a folder that can be searched.
+  std::error_code ec;
+  const auto status = std::filesystem::status(std::filesystem::path(folder) / ".", ec);
+  if (std::filesystem::exists(status)) return "";
+  return !ec || ec == std::errc::no_such_file_or_directory ? "no such folder" : ec.message();
 }
 
 std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rate, std::string* why,

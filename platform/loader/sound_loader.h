@@ -16,6 +16,11 @@ namespace platform {
 // Null, with *why set, for a missing, unreadable or non-Vorbis file.
 std::unique_ptr<Sound> LoadOgg(const char* path, int rate, std::string* why);
 
+// Why no file in folder can be reached, in the system's words ("Permission
+// denied"); empty where the folder can be searched. A folder that can't be
+// read is one fault, however many of its files are asked for.
+std::string FolderFault(const std::string& folder);
+
 // The most memory a sound may take, as decoded and as brought to the mixer's
 // rate: an hour and a half of stereo at 48 kHz, far beyond any sound of the
 // game's, and within what the resampler takes in one call. A longer file is

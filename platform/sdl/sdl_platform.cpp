@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,7 @@ struct SdlServices {
   std::vector<Mode> modes;
   std::vector<std::unique_ptr<TickTimer>> timers;
   BackendRegistry registry;
+  std::set<std::string> unreadable_folders;  // each said once
 };
 
 namespace {
@@ -185,7 +187,13 @@ const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
   std::string why;
   std::unique_ptr<Sound> snd = LoadOgg(path, kMixRate, &why);
   if (!snd) {
-    Report(std::string("cannot load ") + path, why);
+    const std::string folder = FolderOf(path);
+    const std::string fault = FolderFault(folder);
+    if (fault.empty()) {
+      Report(std::string("cannot load ") + path, why);
+    } else if (services_->unreadable_folders.insert(folder).second) {
+      Report("cannot load any sound from " + folder, fault);
+    }
     return nullptr;
   }
   services_->sounds.push_back(std::move(snd));

@@ -250,6 +250,38 @@ TEST_F(SoundLoaderTest, MissingFileLoadsAsNothing) {
   EXPECT_EQ(why, "no such file") << "and says so";
 }
 
+// The permission bits bind only a user without root's powers: the loads run
+// in a child that, started as root, becomes nobody. What it found is one bit
+// for each case that went wrong.
+int UnreadableCasesWrong(const fs::path& dir) {
+  if (geteuid() == 0 && setuid(65534) != 0) return 64;
+  int wrong = 0;
+  std::string file_why;
+  std::string inside_why;
+  if (LoadOgg((dir / "shut.ogg").c_str(), kMixRate, &file_why) || file_why != "Permission denied") wrong |= 1;
+  if (LoadOgg((dir / "locked" / "brt1.ogg").c_str(), kMixRate, &inside_why) || inside_why != "Permission denied") {
+    wrong |= 2;
+  }
+  if (FolderFault((dir / "locked").string()) != "Permission denied") wrong |= 4;
+  if (!FolderFault(dir.string()).empty()) wrong |= 8;
+  if (FolderFault((dir / "nowhere").string()) != "no such folder") wrong |= 16;
+  return wrong;
+}
+
+TEST_F(SoundLoaderTest, AFileOrAFolderThatCantBeReadSaysWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Bytes good = EncodeVorbis({Tone(440, 0.5, kMixRate, 4800)}, kMixRate);
+  fs::create_directory(dir / "locked");
+  WriteBytes(dir / "locked" / "brt1.ogg", good);
+  fs::permissions(Write("shut.ogg", good), fs::perms::none);
+  fs::permissions(dir / "locked", fs::perms::none);
+  fs::permissions(dir, fs::perms::all);
+  EXPECT_EXIT(_exit(UnreadableCasesWrong(dir)), ::testing::ExitedWithCode(0), "")
+      << "bits: 1 an unreadable file, 2 a file in an unreadable folder, 4 that folder, 8 a readable folder, "
+         "16 a missing folder, 64 no user to become";
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
 // Under the sanitizers a leak or an overflow in any of them fails the run.
 TEST_F(SoundLoaderTest, EveryFuzzFindingLoadsAsNothingWithAReason) {
   int files = 0;
