@@ -79,7 +79,19 @@ void AccessibilityBus::StartClient(const std::string& name) {
   ASSERT_GT(names(), before) << name << " joins the accessibility bus within 10 s";
 }
 
+void AccessibilityBus::Freeze() {
+  // The launcher's one child is the accessibility bus's daemon.
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(launcher_) + "/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid = 0; children >> pid;) frozen_.push_back(pid);
+  }
+  ASSERT_FALSE(frozen_.empty()) << "the launcher runs the accessibility bus";
+  for (const pid_t pid : frozen_) kill(pid, SIGSTOP);
+}
+
 AccessibilityBus::~AccessibilityBus() {
+  // Thawed, so that it takes the launcher's word to end.
+  for (const pid_t pid : frozen_) kill(pid, SIGCONT);
   for (const pid_t client : clients_) Stop(client);
   Stop(launcher_);
   Stop(bus_);

@@ -25,6 +25,9 @@ class AccessibilityBus : ServerFolder {
   // screen reader does, until the bus ends: Orca started by hand, or
   // another.
   void StartClient(const std::string& name);
+  // The accessibility bus hung (SIGSTOP): it still takes connections, into
+  // its socket's queue, and never answers; the session bus goes on as ever.
+  void Freeze();
 
  private:
   // What argv printed, or nothing where it failed.
@@ -33,6 +36,7 @@ class AccessibilityBus : ServerFolder {
 
   pid_t bus_ = -1, launcher_ = -1;
   std::vector<pid_t> clients_;
+  std::vector<pid_t> frozen_;
 };
 
 }  // namespace e2e

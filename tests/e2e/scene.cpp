@@ -90,8 +90,17 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
     for (const auto& [k, v] : gnome_->GameEnv(way_)) all[k] = v;
   }
   for (const auto& [k, v] : env) all[k] = v;
-  game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true);
+  game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true, gone_pipe_, 2);
+  if (gone_pipe_ >= 0) close(gone_pipe_);
+  gone_pipe_ = -1;
   marks_.clear();
+}
+
+void Scene::StderrToAGonePipe() {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  close(fds[0]);
+  gone_pipe_ = fds[1];
 }
 
 void Scene::Run(const std::vector<std::string>& argv, std::string* out) {

@@ -47,6 +47,9 @@ class Scene {
   // The game in a session of its own (so SIGINT reaches it as from a
   // terminal), with the disk audio driver unless env says otherwise.
   void StartGame(const std::map<std::string, std::string>& env = {});
+  // Before StartGame: the game's stderr a pipe whose reader is gone, as
+  // where a log's reader died; Stderr() then holds nothing.
+  void StderrToAGonePipe();
   std::string AwaitWindow();  // the game's window id, once it is mapped
   void AwaitSound();          // until the mixer's output has begun
   // Until the main loop runs, which re-centres the pointer on every tick:
@@ -128,6 +131,7 @@ class Scene {
   fs::path dir_, audio_;
   std::string display_;
   pid_t xvfb_ = -1, game_ = -1;
+  int gone_pipe_ = -1;  // the write end of a pipe with no reader, or -1
   std::unique_ptr<GnomeDesktop> gnome_;
   Way way_ = Way::kXwayland;
   std::vector<pid_t> clients_;

@@ -1,5 +1,7 @@
 #include "speech_server.h"
 
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -27,11 +29,22 @@ SpeechServer::SpeechServer() : ServerFolder("speech") {
       << "GenericExecuteSynth \"printf '%s\\\\n' \\\"$DATA\\\" >> " << (dir_ / "said").string() << "\"\n"
       << "GenericLanguage \"en\" \"en\" \"utf-8\"\n"
       << "AddVoice \"en\" \"MALE1\" \"recorder\"\n";
+  Start();
+}
+
+void SpeechServer::Start() {
   const std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", dir_.string()}, {"HOME", dir_.string()}};
   server_ = Spawn({"speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", (dir_ / "conf").string(),
                    "--communication-method", "unix_socket", "--socket-path", (dir_ / "sock").string()},
                   env, {{1, dir_ / "server.out"}, {2, dir_ / "server.out"}}, false);
   if (!AwaitFile(dir_ / "sock")) ADD_FAILURE() << "speech-dispatcher takes clients within 10 s; see " << dir_;
+}
+
+void SpeechServer::Kill() {
+  kill(server_, SIGKILL);
+  Reap(server_, 10s);
+  server_ = -1;
+  fs::remove(dir_ / "sock");
 }
 
 SpeechServer::~SpeechServer() { Stop(server_); }

@@ -21,6 +21,13 @@ class SpeechServer : ServerFolder {
   SpeechServer();
   ~SpeechServer();
 
+  // Killed, as `killall -9 speech-dispatcher` does: its clients' connections
+  // break, and its socket is gone.
+  void Kill();
+  // Up again on the same socket, as a desktop restarts it; fails the test
+  // where it isn't within 10 s.
+  void Start();
+
   // What a client needs to find this server and no other.
   std::map<std::string, std::string> Env() const;
   // Every message said so far, in order.

@@ -2,59 +2,22 @@
 // answers, as a hung dbus-daemon does.
 #include "platform/dbus/session_bus.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/speech/screen_reader.h"
+#include "silent_socket.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// A socket that takes every connection and never says a word.
-class SilentBus {
- public:
-  SilentBus() : path_(fs::temp_directory_path() / ("earshot-silent-bus-" + std::to_string(getpid()))) {
-    fs::remove(path_);
-    fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr = {};
-    addr.sun_family = AF_UNIX;
-    path_.string().copy(addr.sun_path, sizeof addr.sun_path - 1);
-    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(listen(fd_, 16), 0);
-    accepter_ = std::thread([this] {
-      for (int c; (c = accept(fd_, nullptr, nullptr)) >= 0;) taken_.push_back(c);
-    });
-  }
-  ~SilentBus() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    accepter_.join();
-    for (const int c : taken_) close(c);
-    fs::remove(path_);
-  }
-  std::string Address() const { return "unix:path=" + path_.string(); }
-
- private:
-  fs::path path_;
-  int fd_ = -1;
-  std::thread accepter_;
-  std::vector<int> taken_;
-};
 
 double SecondsOf(const std::function<void()>& f) {
   const auto start = std::chrono::steady_clock::now();
@@ -63,10 +26,10 @@ double SecondsOf(const std::function<void()>& f) {
 }
 
 TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
-  SilentBus silent;
+  e2e::SilentSocket silent;
   bool greeted = true, reached = false;
   const double took = SecondsOf([&] {
-    const Bus bus(silent.Address(), BusClock::now() + 300ms);
+    const Bus bus(silent.BusAddress(), BusClock::now() + 300ms);
     greeted = bus.get() != nullptr;
     reached = bus.Reached();
   });
@@ -77,13 +40,13 @@ TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
 }
 
 TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
-  SilentBus silent;
-  setenv("DBUS_SESSION_BUS_ADDRESS", silent.Address().c_str(), 1);
+  e2e::SilentSocket silent;
+  setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
   std::string why;
   EXPECT_FALSE(KeepOffAHungSessionBus(&why)) << "a bus that takes the connection and says nothing";
   EXPECT_FALSE(why.empty());
   const std::string hidden = SessionBusAddress();
-  EXPECT_NE(hidden, silent.Address()) << "hidden from SDL, which would wait 25 s on it";
+  EXPECT_NE(hidden, silent.BusAddress()) << "hidden from SDL, which would wait 25 s on it";
   DBusError err;
   dbus_error_init(&err);
   EXPECT_EQ(dbus_connection_open_private(hidden.c_str(), &err), nullptr) << "libdbus refuses the hidden address";
@@ -98,8 +61,8 @@ TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
 }
 
 TEST(ScreenReaderCheckTest, ASilentSessionBusAnswersNoWithinTheLimitAndIsAskedOnceAWhile) {
-  SilentBus silent;
-  setenv("DBUS_SESSION_BUS_ADDRESS", silent.Address().c_str(), 1);
+  e2e::SilentSocket silent;
+  setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
   ScreenReaderCheck check;
   bool runs = true;
   const double first = SecondsOf([&] { runs = check.Runs(); });

@@ -1,0 +1,35 @@
+#include "silent_socket.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "process.h"
+
+namespace e2e {
+
+SilentSocket::SilentSocket() : path_(FreshFolder("silent") / "sock") {
+  fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  path_.string().copy(addr.sun_path, sizeof addr.sun_path - 1);
+  EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << path_;
+  EXPECT_EQ(listen(fd_, 64), 0);
+  // Taken and held open, unread: a client's writes fill the buffer and
+  // nothing ever comes back.
+  accepter_ = std::thread([this] {
+    for (int c; (c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) taken_.push_back(c);
+  });
+}
+
+SilentSocket::~SilentSocket() {
+  shutdown(fd_, SHUT_RDWR);
+  close(fd_);
+  accepter_.join();
+  for (const int c : taken_) close(c);
+  std::filesystem::remove_all(path_.parent_path());
+}
+
+}  // namespace e2e
