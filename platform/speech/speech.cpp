@@ -33,6 +33,14 @@ struct Speech::Shared {
 
 namespace {
 
+using Clock = Speech::Shared::Clock;
+
+// Words asked for longer ago than this answer a moment gone by: they are
+// dropped, not spoken late.
+constexpr auto kStale = std::chrono::seconds(2);
+
+bool Fresh(Clock::time_point asked) { return Clock::now() - asked <= kStale; }
+
 // The game's connection to the speech server, opened at the first request:
 // a player who never asks for words starts no server.
 class Connection {
@@ -44,13 +52,17 @@ class Connection {
     if (connection_ != nullptr) spd_close(connection_);
   }
 
-  void Speak(const std::string& words) {
+  // The words asked for at asked, unless they have gone stale by the time
+  // the server takes them: a server that stalls answers no key late.
+  void Speak(const std::string& words, Clock::time_point asked) {
     // A server that went away, killed or restarted, fails the old
     // connection's first write: the words go once more, on a new one.
     for (int tries = 0; tries < 2 && Open(); ++tries) {
       // Only this connection's messages: the screen reader's speech is not
       // ours to cut.
-      if (spd_cancel(connection_) == 0 && spd_say(connection_, SPD_MESSAGE, words.c_str()) >= 0) return;
+      const bool cancelled = spd_cancel(connection_) == 0;
+      if (cancelled && !Fresh(asked)) return;
+      if (cancelled && spd_say(connection_, SPD_MESSAGE, words.c_str()) >= 0) return;
       spd_close(connection_);
       connection_ = nullptr;
     }
@@ -75,14 +87,6 @@ class Connection {
   bool told_ = false;  // the missing server has been reported
 };
 
-using Clock = Speech::Shared::Clock;
-
-// Words asked for longer ago than this answer a moment gone by: they are
-// dropped, not spoken late.
-constexpr auto kStale = std::chrono::seconds(2);
-
-bool Fresh(Clock::time_point asked) { return Clock::now() - asked <= kStale; }
-
 void Serve(const std::shared_ptr<Speech::Shared>& shared) {
   Connection speech;
   std::unique_lock lock(shared->mutex);
@@ -91,14 +95,15 @@ void Serve(const std::shared_ptr<Speech::Shared>& shared) {
     if (shared->ending) return;
     std::string words;
     words.swap(shared->words);
-    const bool has_words = shared->has_words && Fresh(shared->words_at);
+    const bool has_words = shared->has_words;
+    const Clock::time_point words_at = shared->words_at, name_at = shared->name_at;
     // Words asked for since the focus came are the player's own, and the
     // name gives way to them.
-    const bool name = shared->name_due && Fresh(shared->name_at) && shared->words_at < shared->name_at;
+    const bool name = shared->name_due && words_at < name_at;
     shared->has_words = shared->name_due = false;
     lock.unlock();
-    if (name) speech.Speak(kAppName);
-    if (has_words) speech.Speak(words);
+    if (name) speech.Speak(kAppName, name_at);
+    if (has_words) speech.Speak(words, words_at);
     lock.lock();
   }
 }

@@ -1,9 +1,10 @@
 // The desktop's faults under a game in play: the speech server killed and
 // started again, a bus that takes connections and never answers (as the
 // session bus, and as the accessibility bus), and stderr a pipe that nobody
-// reads. The game lives through each, answers H, R and F in words, and
-// Escape ends it at once. These scenes time one thing: Escape's end, within
-// half a second.
+// reads; and a speech server that stalls. The game lives through each,
+// answers H, R and F in words, and Escape ends it at once. These scenes time
+// two things: Escape's end, within half a second, and the two seconds after
+// which an answer is stale, across a stall of three.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -63,6 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RestartCase{"BackBeforeTheNextKey", "killed and restarted at once, as an update does", false},
                       RestartCase{"KeyWhileAway", "killed, R pressed while it is away, then started again", true}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.name); });
+
+TEST(SpeechServerStall, WordsAskedForDuringAStallAreDroppedNotSpokenLate) {
+  SpeechServer speech;
+  Scene s;
+  s.StartPlaying(speech.Env());
+  s.Key("r");
+  speech.AwaitSaid(1);
+  speech.Freeze();
+  s.Key("h");
+  // Past the two seconds after which an answer is stale.
+  s.Sleep(3);
+  speech.Thaw();
+  s.Sleep(1);
+  s.Key("f");
+  speech.AwaitSaid(2);
+  s.Sleep(0.5);
+  EscapeEndsItAtOnce(s);
+  const std::vector<std::string> said = {"7 shots, 3 lives", "north, 0"};
+  EXPECT_EQ(speech.Said(), said) << "H, asked for while the server stalled, is not spoken three seconds late";
+}
 
 struct HungBusCase {
   const char* name;

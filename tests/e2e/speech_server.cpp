@@ -47,7 +47,14 @@ void SpeechServer::Kill() {
   fs::remove(dir_ / "sock");
 }
 
-SpeechServer::~SpeechServer() { Stop(server_); }
+void SpeechServer::Freeze() { kill(server_, SIGSTOP); }
+
+void SpeechServer::Thaw() { kill(server_, SIGCONT); }
+
+SpeechServer::~SpeechServer() {
+  Thaw();
+  Stop(server_);
+}
 
 std::map<std::string, std::string> SpeechServer::Env() const {
   return {{"SPEECHD_ADDRESS", "unix_socket:" + (dir_ / "sock").string()}};

@@ -28,6 +28,11 @@ class SpeechServer : ServerFolder {
   // where it isn't within 10 s.
   void Start();
 
+  // Stalled (SIGSTOP), as a server busy elsewhere: it takes requests and
+  // answers none; and going on again.
+  void Freeze();
+  void Thaw();
+
   // What a client needs to find this server and no other.
   std::map<std::string, std::string> Env() const;
   // Every message said so far, in order.
