@@ -51,10 +51,11 @@ class Bus {
 std::string SessionBusAddress();
 
 // SDL registers on the session bus as its video starts, and libdbus waits
-// 25 s for a bus that doesn't answer. Where the session bus gives no answer
-// within a second, it is hidden from the whole process, SDL and the screen
-// reader check alike, and false comes back with *why set. Called once,
-// before SDL starts and before any thread asks for the bus.
+// with no limit for a bus that takes the connection and doesn't answer.
+// Where the session bus gives no answer within a second, it is hidden from
+// the whole process, SDL and the screen reader check alike, and false comes
+// back with *why set. Called once, before SDL starts and before any other
+// thread reads the environment.
 bool KeepOffAHungSessionBus(std::string* why);
 
 }  // namespace platform

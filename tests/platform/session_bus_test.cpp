@@ -40,21 +40,29 @@ TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
 }
 
 TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
-  e2e::SilentSocket silent;
-  setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
-  std::string why;
-  EXPECT_FALSE(KeepOffAHungSessionBus(&why)) << "a bus that takes the connection and says nothing";
-  EXPECT_FALSE(why.empty());
-  const std::string hidden = SessionBusAddress();
-  EXPECT_NE(hidden, silent.BusAddress()) << "hidden from SDL, which would wait 25 s on it";
-  DBusError err;
-  dbus_error_init(&err);
-  EXPECT_EQ(dbus_connection_open_private(hidden.c_str(), &err), nullptr) << "libdbus refuses the hidden address";
-  dbus_error_free(&err);
+  for (const auto queue : {e2e::SilentSocket::Queue::kTaken, e2e::SilentSocket::Queue::kFull}) {
+    const char* what = queue == e2e::SilentSocket::Queue::kFull ? "a bus whose queue of connections is full"
+                                                                : "a bus that takes the connection and says nothing";
+    e2e::SilentSocket silent(queue);
+    setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
+    std::string why;
+    bool kept = true;
+    const double took = SecondsOf([&] { kept = KeepOffAHungSessionBus(&why); });
+    EXPECT_FALSE(kept) << what;
+    EXPECT_FALSE(why.empty()) << what;
+    EXPECT_LT(took, 5) << what << ": a second's wait, not libdbus's unbounded one";
+    const std::string hidden = SessionBusAddress();
+    EXPECT_NE(hidden, silent.BusAddress()) << what << ": hidden from SDL, which would wait on it for good";
+    DBusError err;
+    dbus_error_init(&err);
+    EXPECT_EQ(dbus_connection_open_private(hidden.c_str(), &err), nullptr) << "libdbus refuses the hidden address";
+    dbus_error_free(&err);
+    std::printf("[ measured ] %s: hidden after %.3f s\n", what, took);
+  }
 
   const std::string nowhere = "unix:path=" + (fs::temp_directory_path() / "earshot-no-bus-here").string();
   setenv("DBUS_SESSION_BUS_ADDRESS", nowhere.c_str(), 1);
-  why.clear();
+  std::string why;
   EXPECT_TRUE(KeepOffAHungSessionBus(&why)) << "a bus that is not there fails SDL at once by itself";
   EXPECT_EQ(SessionBusAddress(), nowhere);
   unsetenv("DBUS_SESSION_BUS_ADDRESS");

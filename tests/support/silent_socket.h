@@ -1,6 +1,6 @@
-// A socket that takes every connection and never says a word, as a hung
-// dbus-daemon does: the kernel queues each connection, so a client connects
-// at once and then waits on its first answer.
+// A socket that never says a word, as a hung dbus-daemon: the kernel queues
+// each connection, so a client connects at once and then waits on its first
+// answer; or, on a bus hung for long, the queue is full and connecting waits.
 #pragma once
 
 #include <filesystem>
@@ -12,7 +12,11 @@ namespace e2e {
 
 class SilentSocket {
  public:
-  SilentSocket();
+  enum class Queue {
+    kTaken,  // every connection taken and held
+    kFull,   // none taken, and the queue full: a further connect() waits
+  };
+  explicit SilentSocket(Queue queue = Queue::kTaken);
   ~SilentSocket();
   SilentSocket(const SilentSocket&) = delete;
   SilentSocket& operator=(const SilentSocket&) = delete;
@@ -24,7 +28,7 @@ class SilentSocket {
   std::filesystem::path path_;
   int fd_ = -1;
   std::thread accepter_;
-  std::vector<int> taken_;
+  std::vector<int> taken_;  // held open: accepted, or queued by the socket itself
 };
 
 }  // namespace e2e
