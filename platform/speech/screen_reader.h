@@ -5,13 +5,15 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 namespace platform {
 
 class ScreenReaderCheck {
  public:
   using Clock = std::chrono::steady_clock;
-  // The longest one check waits on the buses, the connections included.
+  // How long one check waits on the buses, the connections included; a
+  // tenth more where connecting itself hangs.
   static constexpr auto kLimit = std::chrono::milliseconds(1500);
   // How long an answer stands: switching back and forth asks once.
   static constexpr auto kKept = std::chrono::seconds(5);
@@ -24,6 +26,8 @@ class ScreenReaderCheck {
   bool Runs();
 
  private:
+  struct Question;
+  std::shared_ptr<Question> out_;  // a question the buses have not yet answered
   bool answer_ = false;
   Clock::time_point asked_;
   bool asked_once_ = false;

@@ -69,20 +69,24 @@ TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
 }
 
 TEST(ScreenReaderCheckTest, ASilentSessionBusAnswersNoWithinTheLimitAndIsAskedOnceAWhile) {
-  e2e::SilentSocket silent;
-  setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
-  ScreenReaderCheck check;
-  bool runs = true;
-  const double first = SecondsOf([&] { runs = check.Runs(); });
-  const double again = SecondsOf([&] { check.Runs(); });
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  EXPECT_FALSE(runs) << "a bus that doesn't answer has no screen reader";
-  const double limit = std::chrono::duration<double>(ScreenReaderCheck::kLimit).count();
-  EXPECT_GE(first, 0.8 * limit) << "it did wait for an answer";
-  EXPECT_LT(first, limit + 3) << "within its limit, the connection included";
-  EXPECT_LT(again, 0.1 * limit) << "the answer is kept: a second focus soon after asks no bus";
-  std::printf("[ measured ] the check on a silent bus: %.3f s (limit %.3f s), again at once: %.4f s\n", first, limit,
-              again);
+  for (const auto queue : {e2e::SilentSocket::Queue::kTaken, e2e::SilentSocket::Queue::kFull}) {
+    const char* what = queue == e2e::SilentSocket::Queue::kFull ? "a bus whose queue of connections is full"
+                                                                : "a bus that takes the connection and says nothing";
+    e2e::SilentSocket silent(queue);
+    setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
+    ScreenReaderCheck check;
+    bool runs = true;
+    const double first = SecondsOf([&] { runs = check.Runs(); });
+    const double again = SecondsOf([&] { check.Runs(); });
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(runs) << what << ": a bus that doesn't answer has no screen reader";
+    const double limit = std::chrono::duration<double>(ScreenReaderCheck::kLimit).count();
+    EXPECT_GE(first, 0.8 * limit) << what << ": it did wait for an answer";
+    EXPECT_LT(first, limit + 3) << what << ": within its limit, the connection included";
+    EXPECT_LT(again, 0.1 * limit) << what << ": the answer is kept, and a second focus soon after asks no bus";
+    std::printf("[ measured ] the check on %s: %.3f s (limit %.3f s), again at once: %.4f s\n", what, first, limit,
+                again);
+  }
 }
 
 }  // namespace
