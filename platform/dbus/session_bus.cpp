@@ -3,11 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <thread>
+#include <optional>
+
+#include "platform/dbus/bounded_answer.h"
 
 namespace platform {
 namespace {
@@ -86,28 +85,19 @@ std::string SessionBusAddress() {
 bool KeepOffAHungSessionBus(std::string* why) {
   const std::string address = SessionBusAddress();
   if (address.empty()) return true;
-  // Asked on a thread of its own, and left there where it outlasts the
-  // limit: connecting waits with no limit where the bus's queue of
-  // connections is full, as it fills on a bus hung for long.
-  struct Probe {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool asked = false, answered = false, reached = false;
+  struct Greeting {
+    bool reached = false, answered = false;
   };
-  const auto probe = std::make_shared<Probe>();
-  std::thread([probe, address] {
-    const Bus bus(address, BusClock::now() + kGreetLimit);
-    std::lock_guard lock(probe->mutex);
-    probe->asked = true;
-    probe->answered = bus.get() != nullptr;
-    probe->reached = bus.Reached();
-    probe->done.notify_one();
-  }).detach();
-  std::unique_lock lock(probe->mutex);
-  const bool asked = probe->done.wait_for(lock, kGreetLimit + kGreetLimit / 10, [&] { return probe->asked; });
+  const BusClock::time_point deadline = BusClock::now() + kGreetLimit;
+  const std::optional<Greeting> greeting = BoundedAnswer<Greeting>().Get(
+      [address, deadline] {
+        const Bus bus(address, deadline);
+        return Greeting{bus.Reached(), bus.get() != nullptr};
+      },
+      deadline + kGreetLimit / 10);
   // A bus that refuses the connection fails fast for SDL too: only one that
   // keeps silent is hidden.
-  if (asked && (probe->answered || !probe->reached)) return true;
+  if (greeting && (greeting->answered || !greeting->reached)) return true;
   setenv("DBUS_SESSION_BUS_ADDRESS", kNoBus, 1);
   *why = "it gave no answer within a second; going on without it";
   return false;

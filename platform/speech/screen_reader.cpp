@@ -1,10 +1,7 @@
 #include "platform/speech/screen_reader.h"
 
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/dbus/session_bus.h"
 
@@ -78,38 +75,11 @@ bool AskTheBuses(ScreenReaderCheck::Clock::time_point deadline) {
 
 }  // namespace
 
-// One question to the buses, asked on a thread of its own: connecting waits
-// with no limit where a bus's queue of connections is full, and the thread
-// is then left there, the only one ever left.
-struct ScreenReaderCheck::Question {
-  std::mutex mutex;
-  std::condition_variable answered;
-  bool done = false;
-  bool runs = false;
-};
-
 bool ScreenReaderCheck::Runs() {
   const Clock::time_point now = Clock::now();
   if (asked_once_ && now - asked_ < kKept) return answer_;
   const Clock::time_point deadline = now + kLimit;
-  if (!out_) {
-    out_ = std::make_shared<Question>();
-    std::thread([question = out_, deadline] {
-      const bool runs = AskTheBuses(deadline);
-      std::lock_guard lock(question->mutex);
-      question->runs = runs;
-      question->done = true;
-      question->answered.notify_one();
-    }).detach();
-  }
-  bool done = false;
-  {
-    std::unique_lock lock(out_->mutex);
-    done = out_->answered.wait_until(lock, deadline + kLimit / 10, [&] { return out_->done; });
-    answer_ = done && out_->runs;
-  }
-  // A question still out is waited on again at the next check, not asked anew.
-  if (done) out_.reset();
+  answer_ = question_.Get([deadline] { return AskTheBuses(deadline); }, deadline + kLimit / 10).value_or(false);
   // Kept from when the answer came: a check that waited out its limit is
   // not made again at once.
   asked_ = Clock::now();

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
+
+#include "platform/dbus/bounded_answer.h"
 
 namespace platform {
 
@@ -26,8 +27,7 @@ class ScreenReaderCheck {
   bool Runs();
 
  private:
-  struct Question;
-  std::shared_ptr<Question> out_;  // a question the buses have not yet answered
+  BoundedAnswer<bool> question_;
   bool answer_ = false;
   Clock::time_point asked_;
   bool asked_once_ = false;
