@@ -94,7 +94,7 @@ struct MixerBackend::Output {
 
 MixerBackend::MixerBackend(std::unique_ptr<OutputDevice> out, OutputOwner& owner, NewsSink news, Millis retry)
     : out_(std::make_shared<Output>(std::move(out), owner, std::move(news), retry)),
-      away_since_(std::chrono::steady_clock::now()) {
+      started_(std::chrono::steady_clock::now()) {
   owner.Post([o = out_] { Output::Try(o); });
 }
 
@@ -109,16 +109,16 @@ bool MixerBackend::Live() {
   if (s == kPlaying) {
     if (!o.lost.load(std::memory_order_acquire)) return true;
     o.lost.store(false, std::memory_order_relaxed);
-    away_since_ = std::chrono::steady_clock::now();
     o.state.store(kAway, std::memory_order_release);  // the owner's watch takes it from here
     return false;
   }
-  // A try that hangs (a sound server stopped or hung) says nothing itself.
-  if (s == kAway && std::chrono::steady_clock::now() - away_since_ > kPatience &&
+  // A first try that hangs (no device, a sound server stopped or hung) says
+  // nothing itself. After a loss the player has heard the sound go, and a
+  // slow try that opens is no news.
+  if (s == kAway && !o.opened.load(std::memory_order_relaxed) &&
+      std::chrono::steady_clock::now() - started_ > kPatience &&
       o.state.compare_exchange_strong(s, kAwayTold, std::memory_order_acq_rel)) {
-    const bool lost = o.opened.load(std::memory_order_relaxed);
-    o.Tell(lost ? OutputNews::kLost : OutputNews::kSilent,
-           lost ? "it did not open again within a second" : "the audio output did not open within a second");
+    o.Tell(OutputNews::kSilent, "the audio output did not open within a second");
   }
   return false;
 }

@@ -37,11 +37,12 @@ class OutputDevice {
 // What became of the output, handed up for the platform to tell the player.
 enum class OutputNews {
   kSilent,  // it didn't open at the start: a try failed, or none opened within kPatience
-  kLost,    // it went away, and didn't open again at once
+  kLost,    // it went away, and a try to open it again failed
   kBack,    // it opened after one of those
 };
-// Called on the output's owner, or on the game thread for a try that takes
-// longer than kPatience; once for each away spell, then once for its end.
+// Called on the output's owner, or on the game thread for a first try that
+// takes longer than kPatience; once for each silent spell, then once for its
+// end.
 using NewsSink = std::function<void(OutputNews, const std::string& why)>;
 
 class MixerBackend final : public AudioBackend {
@@ -76,7 +77,7 @@ class MixerBackend final : public AudioBackend {
   // call that notices a loss until it is open again.
   bool Live();
   std::shared_ptr<Output> out_;
-  std::chrono::steady_clock::time_point away_since_;  // the game thread's: when the silence began
+  std::chrono::steady_clock::time_point started_;  // the game thread's: when the first try began
 };
 
 }  // namespace platform

@@ -59,8 +59,9 @@ namespace {
 
 // How long the end waits for the sound's owner to close the output: a
 // sound server that answers takes a few hundredths, and one that doesn't must
-// not keep the player.
-constexpr std::chrono::milliseconds kAudioEndBound{300};
+// not keep the player. Past it the process ends without SDL's shut-down,
+// which the window's close has made needless.
+constexpr std::chrono::milliseconds kAudioEndBound{150};
 
 // The process ends where it stands. The display goes first, so the desktop
 // has its mode, its pointer and its keyboard back before anything that could

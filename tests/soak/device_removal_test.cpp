@@ -170,6 +170,20 @@ TEST_F(DeviceRemovalTest, AnotherOutputTakesOverWithoutAWord) {
   EXPECT_EQ(dev.opens, 2) << "the default output was opened afresh, once";
 }
 
+TEST_F(DeviceRemovalTest, ASlowReopeningThatSucceedsIsNoNews) {
+  dev.hang = true;
+  Unplug(&dev, 0);
+  ASSERT_TRUE(AwaitSilent(*backend, &longSound)) << "the loss is noticed";
+  // The game thread's passes while the try holds on past the first try's patience.
+  for (const auto end = Clock::now() + platform::MixerBackend::kPatience + 300ms; Clock::now() < end;) {
+    EXPECT_FALSE(Plays(*backend, &longSound)) << "silent while the try holds on";
+    std::this_thread::sleep_for(5ms);
+  }
+  dev.hang = false;
+  ASSERT_TRUE(AwaitBack(*backend, &longSound)) << "then it opens";
+  EXPECT_TRUE(news.Said().empty()) << "the player heard the sound go and come back: nothing to tell";
+}
+
 // The states of a back end whose output fails some tries before it opens:
 // playing, away (silent, saying so once, trying again every retry), back.
 struct Comeback {
