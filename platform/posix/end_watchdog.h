@@ -1,7 +1,7 @@
-// The last word on ending: once an end is asked for (Escape, the end of a
-// game, Ctrl+C, kill), the process is gone within kEndBound, whatever holds
-// the game thread (a sound server that doesn't answer, a hung bus, an X
-// server that stopped). The game thread normally ends it well before.
+// The last word on ending: once an end is asked for (Escape, the end of the
+// pause after a game, Ctrl+C, kill), the process is gone within kEndBound,
+// whatever holds the game thread (a sound server that doesn't answer, a hung
+// bus, an X server that stopped). The game thread normally ends it well before.
 #pragma once
 
 #include <chrono>
