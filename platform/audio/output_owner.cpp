@@ -25,6 +25,10 @@ void OutputOwner::Post(Job job, Clock::duration after) {
 }
 
 bool OutputOwner::Drain(Clock::duration bound) {
+  // A job that has held the owner this long is held by a server: waiting
+  // for it only keeps the caller.
+  const Clock::rep since = busy_since_.load(std::memory_order_acquire);
+  if (since != 0 && Clock::now().time_since_epoch().count() - since > bound.count()) return false;
   // Shared with the marker job, which may run long after a wait that gave up.
   struct Mark {
     std::mutex mutex;
@@ -59,8 +63,10 @@ void OutputOwner::Run() {
     Job job = std::move(next->second);
     jobs_.erase(next);
     lock.unlock();
+    busy_since_.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
     job();
     job = nullptr;  // what it holds goes here too, outside the lock
+    busy_since_.store(0, std::memory_order_release);
     lock.lock();
   }
   // The later jobs go on the owner's thread, as everything they hold.

@@ -7,6 +7,7 @@
 // never waits on a device.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -31,7 +32,8 @@ class OutputOwner {
   // From any thread, job included.
   void Post(Job job, Clock::duration after = Clock::duration::zero());
   // Whether every job due by now has run within bound: false where one still
-  // runs then, as on a sound server that doesn't answer.
+  // runs then, as on a sound server that doesn't answer; false at once where
+  // the job under way has already run longer than bound.
   bool Drain(Clock::duration bound);
 
  private:
@@ -41,6 +43,8 @@ class OutputOwner {
   std::condition_variable wake_;
   std::multimap<Clock::time_point, Job> jobs_;  // equal times keep the order they came in
   bool stop_ = false;
+  // When the job under way began, in the clock's ticks; 0 between jobs.
+  std::atomic<Clock::rep> busy_since_{0};
   std::thread thread_;
 };
 
