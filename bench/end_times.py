@@ -10,7 +10,8 @@ both alike. Each fault is set up afresh for every run, on a private Xvfb and a
 private sound-server session (harness.py); the time is from the end of the
 xdotool that pressed Escape, or from the kill, to the game's exit, cut off at
 LIMIT seconds (the game is then killed). Prints, per fault and way, the
-shortest and median of the tries, in seconds, and the exit statuses.
+shortest and median of the tries, in seconds, how many never ended within
+LIMIT, and the exit statuses.
 
 The faults:
   no-device     PipeWire with WirePlumber and no sink at all (not even
@@ -152,13 +153,14 @@ def main():
                         results.setdefault((fault, way, program), []).append(one_run(program, fault, way, display,
                                                                                      out))
                         print(fault, way, program, results[(fault, way, program)][-1], file=sys.stderr, flush=True)
-    print(f"{'fault':<15} {'way':<8} {'program':<40} {'shortest':>8} {'median':>8}  statuses")
+    print(f"{'fault':<15} {'way':<8} {'program':<40} {'shortest':>8} {'median':>8} {'unended':>8}  statuses")
     for (fault, way, program), runs in results.items():
         times = [t for t, _ in runs]
         shown = lambda t: f">{LIMIT:.0f}" if t >= LIMIT else f"{t:.3f}"
         statuses = ",".join("-" if s is None else str(s) for _, s in runs)
+        unended = f"{sum(t >= LIMIT for t in times)}/{len(times)}"
         print(f"{fault:<15} {way:<8} {program[-40:]:<40} {shown(min(times)):>8} {shown(statistics.median(times)):>8}"
-              f"  {statuses}")
+              f" {unended:>8}  {statuses}")
     print("logs in", out, file=sys.stderr)
 
 
