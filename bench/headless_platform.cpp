@@ -1,6 +1,7 @@
 #include "bench/headless_platform.h"
 
 #include <string>
+#include <thread>
 
 #include "platform/loader/sound_loader.h"
 
@@ -9,12 +10,15 @@ namespace bench {
 HeadlessPlatform::HeadlessPlatform(const char* sfxDir) : sfxDir_(sfxDir) {
   auto out = std::make_unique<Pulled>();
   out_ = out.get();
-  backend_ = platform::MixerBackend::Open(std::move(out), nullptr);
+  backend_ = std::make_unique<platform::MixerBackend>(std::move(out), owner_, nullptr);
+  // The output opens on its owner; the passes timed are those of a game
+  // that is heard.
+  while (out_->mixer.load() == nullptr) std::this_thread::yield();
 }
 
 void HeadlessPlatform::Advance() {
   now_ += 20;
-  out_->mixer->Mix(block_.data(), block_.size() / 2);
+  out_->mixer.load()->Mix(block_.data(), block_.size() / 2);
 }
 
 platform::Timer* HeadlessPlatform::CreateTimer(int) { return &timer_; }

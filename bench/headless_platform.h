@@ -3,6 +3,7 @@
 // (mixed only when told) and the real loader.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -50,7 +51,7 @@ class HeadlessPlatform final : public platform::Platform {
       mixer = m;
       return true;
     }
-    platform::Mixer* mixer = nullptr;
+    std::atomic<platform::Mixer*> mixer{nullptr};  // set on the output's owner
   };
   struct AdvancingTimer final : platform::Timer {
     explicit AdvancingTimer(HeadlessPlatform& pf) : pf(pf) {}
@@ -62,6 +63,7 @@ class HeadlessPlatform final : public platform::Platform {
   int now_ = 1000;
   std::vector<std::unique_ptr<platform::Sound>> sounds_;
   Pulled* out_;
+  platform::OutputOwner owner_;
   std::unique_ptr<platform::MixerBackend> backend_;
   std::vector<float> block_ = std::vector<float>(2 * platform::kMixRate / 50);
   int asked_ = 0;

@@ -1,8 +1,6 @@
 #include "platform/audio/backend_registry.h"
 
-#include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/audio/null_backend.h"
@@ -42,24 +40,23 @@ bool BackendRegistry::Exists(const char* name) const {
   return e && e->exists();
 }
 
-void BackendRegistry::MakeCurrent(const char* name) {
-  // The old output is closed before the new one opens: both may want the
-  // same device.
+bool BackendRegistry::MakeCurrent(const char* name, std::string* why) {
+  // The old output is let go before the new one is asked for: both may want
+  // the same device.
   current_.reset();
   current_ = std::make_unique<NullBackend>();
 
-  std::string why;
   const BackendEntry* e = Find(name);
   if (!e) {
-    why = std::string("no audio back end named \"") + (name ? name : "") + "\"";
-  } else if (std::unique_ptr<AudioBackend> opened = e->open(&why)) {
-    current_ = std::move(opened);
-    return;
-  } else if (why.empty()) {
-    why = e->name + " could not open its output";
+    *why = std::string("no audio back end named \"") + (name ? name : "") + "\"";
+    return false;
   }
-  std::replace(why.begin(), why.end(), '\n', ' ');  // one line, whatever the reason says
-  std::fprintf(stderr, "earshot: running without sound: %s\n", why.c_str());
+  if (std::unique_ptr<AudioBackend> opened = e->open(why)) {
+    current_ = std::move(opened);
+    return true;
+  }
+  if (why->empty()) *why = e->name + " could not open its output";
+  return false;
 }
 
 }  // namespace platform

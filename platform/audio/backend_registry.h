@@ -14,7 +14,8 @@ namespace platform {
 struct BackendEntry {
   std::string name;
   std::function<bool()> exists;
-  // Opens the output; null, with *why set, where it can't be opened.
+  // Opens the output, or starts opening it; null, with *why set, where it
+  // can't be had.
   std::function<std::unique_ptr<AudioBackend>(std::string* why)> open;
 };
 
@@ -25,9 +26,9 @@ class BackendRegistry {
   // Whole names, compared without regard to case.
   bool Exists(const char* name) const;
   // Shuts the current back end down and makes "Null" current; the named one
-  // replaces it only if it opens its output. Falling back to "Null" prints
-  // one line to stderr saying the game runs without sound, and why.
-  void MakeCurrent(const char* name);
+  // replaces it where it can be made. False, with *why set, where "Null"
+  // stays: the game runs without sound, and the platform says so.
+  bool MakeCurrent(const char* name, std::string* why);
   AudioBackend& Current() { return *current_; }
 
  private:

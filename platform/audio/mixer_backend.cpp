@@ -1,102 +1,130 @@
-// Who holds the output: the game thread while it plays, a reopening thread of
-// its own while it is away. Opening a device against a sound server that is
-// gone or half started can block for long, and a pass may not wait, so the
-// game thread only notices the loss and hands the output over; the hand-back
-// is one atomic. The game thread starts no sound while the output is away, so
-// the reopening thread, which mixes nothing, may end the sounds as the mixing
-// thread would have. No lock anywhere: the game thread never waits for it.
+// Who holds the output (OpenAL Soft style: one owner at a time, stated here):
+// - The device, its opening, watching and closing: the output's owner thread
+//   alone, for the whole life of the output (OutputOwner).
+// - The mixer's game-side calls: the game thread; Mix: the device's thread.
+// - While the output is away (not yet open, or lost) the owner stands in for
+//   the device's thread: the game thread starts no sound then, so the owner
+//   may end the sounds as the mixing would have.
+// The game thread and the owner meet only in atomics: the state below, and
+// the owner's word that a playing device went. Neither waits on the other.
 #include "platform/audio/mixer_backend.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <thread>
+#include <utility>
 
 namespace platform {
 namespace {
 
 enum State : int {
-  kPlaying,    // the game thread's; no reopening thread runs
-  kAway,       // the reopening thread's
-  kAbandoned,  // the reopening thread's to close and free: the back end is gone
+  kAway,      // the owner's: trying to open; the player not yet told
+  kAwayTold,  // the owner's: still trying, and the player was told why it is silent
+  kPlaying,   // the game thread's: the device mixes, and the owner only watches it
+  kEnding,    // the owner's to close: the back end is gone
 };
-
-// A try is waited out in slices, so an abandoned output is freed soon.
-constexpr MixerBackend::Millis kSlice{20};
 
 }  // namespace
 
 struct MixerBackend::Output {
-  Mixer mixer;
-  std::unique_ptr<OutputDevice> device;
-  Millis retry;
-  std::atomic<int> state{kPlaying};
+  Output(std::unique_ptr<OutputDevice> d, OutputOwner& o, NewsSink n, Millis r)
+      : device(std::move(d)), owner(o), news(std::move(n)), retry(r) {}
+  // Only where the owner itself went first (a test's): nothing may mix into
+  // the freed mixer.
+  ~Output() {
+    if (device) device->Close();
+  }
 
-  // The reopening thread's whole life: what was playing ends, then a try
-  // about every retry until one opens or the back end is gone.
-  void Reopen() {
-    device->Close();
-    mixer.EndAll();
-    bool told = false;
-    for (;;) {
-      std::string why;
-      const bool opened = device->Open(&mixer, &why);
-      int away = kAway;
-      if (opened && state.compare_exchange_strong(away, kPlaying, std::memory_order_acq_rel)) {
-        // The game thread owns it all again; nothing here may touch it now.
-        if (told) std::fprintf(stderr, "earshot: sound is back: the audio output opened again\n");
-        return;
+  Mixer mixer;
+  std::unique_ptr<OutputDevice> device;  // the owner's
+  OutputOwner& owner;
+  NewsSink news;
+  Millis retry;
+  std::atomic<int> state{kAway};
+  std::atomic<bool> lost{false};    // the owner's word to the game thread: the device went
+  std::atomic<bool> opened{false};  // it opened once: silence from now on is a loss
+
+  void Tell(OutputNews what, const std::string& why) const {
+    if (news) news(what, why);
+  }
+
+  // The owner's jobs. Each output has one chain of them at a time (a try, the
+  // next try or the watch), and the end's.
+  static void Try(const std::shared_ptr<Output>& o) {
+    if (o->state.load(std::memory_order_acquire) == kEnding) return o->Finish();
+    std::string why;
+    if (o->device->Open(&o->mixer, &why)) {
+      o->opened.store(true, std::memory_order_relaxed);
+      int s = o->state.load(std::memory_order_acquire);
+      while (s == kAway || s == kAwayTold) {
+        if (o->state.compare_exchange_weak(s, kPlaying, std::memory_order_acq_rel)) {
+          // The game thread holds the mixer again; from here the owner only watches.
+          if (s == kAwayTold) o->Tell(OutputNews::kBack, "");
+          return o->owner.Post([o] { Watch(o); }, kWatch);
+        }
       }
-      if (state.load(std::memory_order_acquire) == kAbandoned) break;
-      if (!told) {
-        std::replace(why.begin(), why.end(), '\n', ' ');
-        std::fprintf(stderr,
-                     "earshot: running without sound: the audio output went away: %s; "
-                     "trying to open it again every second\n",
-                     why.c_str());
-        told = true;
-      }
-      for (Millis waited{0}; waited < retry && state.load(std::memory_order_acquire) == kAway; waited += kSlice) {
-        std::this_thread::sleep_for(kSlice);
-      }
-      if (state.load(std::memory_order_acquire) == kAbandoned) break;
+      return o->Finish();
     }
+    int s = kAway;
+    if (o->state.compare_exchange_strong(s, kAwayTold, std::memory_order_acq_rel)) {
+      o->Tell(o->opened.load(std::memory_order_relaxed) ? OutputNews::kLost : OutputNews::kSilent, why);
+    } else if (s == kEnding) {
+      return o->Finish();
+    }
+    o->owner.Post([o] { Try(o); }, o->retry);
+  }
+
+  static void Watch(const std::shared_ptr<Output>& o) {
+    const int s = o->state.load(std::memory_order_acquire);
+    if (s == kEnding) return o->Finish();
+    if (s != kPlaying) {
+      // The game thread took up the loss and starts no sound any more.
+      o->device->Close();
+      o->mixer.EndAll();
+      return Try(o);
+    }
+    if (!o->lost.load(std::memory_order_relaxed) && o->device->Lost()) o->lost.store(true, std::memory_order_release);
+    o->owner.Post([o] { Watch(o); }, kWatch);
+  }
+
+  void Finish() {
+    if (!device) return;
     device->Close();
-    delete this;
+    device.reset();
   }
 };
 
-std::unique_ptr<MixerBackend> MixerBackend::Open(std::unique_ptr<OutputDevice> out, std::string* why, Millis retry) {
-  auto output = std::make_unique<Output>();
-  output->device = std::move(out);
-  output->retry = retry;
-  if (!output->device->Open(&output->mixer, why)) return nullptr;
-  return std::unique_ptr<MixerBackend>(new MixerBackend(std::move(output)));
+MixerBackend::MixerBackend(std::unique_ptr<OutputDevice> out, OutputOwner& owner, NewsSink news, Millis retry)
+    : out_(std::make_shared<Output>(std::move(out), owner, std::move(news), retry)),
+      started_(std::chrono::steady_clock::now()) {
+  owner.Post([o = out_] { Output::Try(o); });
 }
 
-MixerBackend::MixerBackend(std::unique_ptr<Output> out) : out_(std::move(out)) {}
-
 MixerBackend::~MixerBackend() {
-  int away = kAway;
-  if (out_->state.compare_exchange_strong(away, kAbandoned, std::memory_order_acq_rel)) {
-    out_.release();  // the reopening thread frees it once its try returns
-    return;
-  }
-  // The output stops calling the mixer before the mixer goes.
-  out_->device->Close();
+  out_->state.store(kEnding, std::memory_order_release);
+  out_->owner.Post([o = out_] { o->Finish(); });
 }
 
 bool MixerBackend::Live() {
-  Output& output = *out_;
-  if (output.state.load(std::memory_order_acquire) != kPlaying) return false;
-  if (!output.device->Lost()) return true;
-  output.state.store(kAway, std::memory_order_release);
-  std::thread([&output] { output.Reopen(); }).detach();
+  Output& o = *out_;
+  int s = o.state.load(std::memory_order_acquire);
+  if (s == kPlaying) {
+    if (!o.lost.load(std::memory_order_acquire)) return true;
+    o.lost.store(false, std::memory_order_relaxed);
+    o.state.store(kAway, std::memory_order_release);  // the owner's watch takes it from here
+    return false;
+  }
+  // A first try that hangs (no device, a sound server stopped or hung) says
+  // nothing itself. After a loss the player has heard the sound go, and a
+  // slow try that opens is no news.
+  if (s == kAway && !o.opened.load(std::memory_order_relaxed) &&
+      std::chrono::steady_clock::now() - started_ > kPatience &&
+      o.state.compare_exchange_strong(s, kAwayTold, std::memory_order_acq_rel)) {
+    o.Tell(OutputNews::kSilent, "the audio output did not open within a second");
+  }
   return false;
 }
 
 // Asked on the calls that start sounds or learn of their end, so a lost
-// output is noticed within the tick it goes.
+// output is noticed within the tick the owner sees it go.
 void MixerBackend::PlaySound(const Sound* snd) {
   if (Live()) out_->mixer.PlayPlain(snd);
 }

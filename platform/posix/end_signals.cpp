@@ -1,5 +1,7 @@
 #include "platform/posix/end_signals.h"
 
+#include "platform/posix/end_watchdog.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -17,11 +19,13 @@ void OnEndSignal(int sig) {
   // A second signal while the first is still being acted on: the user means it.
   if (ending.load() || pending.load() != 0) _exit(128 + sig);
   pending.store(sig);
+  ArmEndWatchdog(128 + sig);
 }
 
 }  // namespace
 
 void InstallEndSignals() {
+  StartEndWatchdog();
   struct sigaction act = {};
   act.sa_handler = OnEndSignal;
   sigemptyset(&act.sa_mask);
@@ -32,6 +36,9 @@ void InstallEndSignals() {
 
 int PendingEndSignal() { return pending.load(); }
 
-void MarkEnding() { ending.store(true); }
+void MarkEnding(int status) {
+  ending.store(true);
+  ArmEndWatchdog(status);
+}
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "platform/app_name.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/mixer_backend.h"
+#include "platform/audio/output_owner.h"
+#include "platform/posix/report.h"
 
 namespace platform {
 namespace {
@@ -34,7 +37,8 @@ std::vector<const char*> NativeDrivers() {
 // How the sound settings list the game, on either server. SDL's pulseaudio
 // driver passes no role; libpulse adds every PULSE_PROP_ variable to the
 // properties of the streams it opens. Both are read when a driver starts or a
-// device opens, so they are set before the first probe.
+// device opens, so they are set once, before the audio's owner starts: it
+// reads them while it runs.
 void NameTheStream() {
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kAppName);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kAppName);
@@ -81,50 +85,57 @@ void RaiseThisThread() {
 // way.
 int DeviceFrames() { return IsNativeDriver(SDL_GetCurrentAudioDriver()) ? 1024 : kBlockFrames; }
 
-// SDL's default output device for the driver that SDL's audio subsystem was
-// started with. It owns the subsystem while it lives, so that the next back
-// end may start it afresh with another driver.
+// SDL's default output device, through the first of its drivers that opens
+// it; once one has, that one alone. It holds SDL's audio subsystem from the
+// first try until it is freed, so that the next back end may start it afresh
+// with another driver. Every call comes from the audio's owner.
 class SdlOutput final : public OutputDevice {
  public:
-  // driver null: SDL's own choice, which honours SDL_AUDIODRIVER.
-  static std::unique_ptr<SdlOutput> Start(const char* driver, std::string* why) {
-    if (SDL_AudioInit(driver) != 0) {
-      *why = SDL_GetError();
-      return nullptr;
-    }
-    return std::unique_ptr<SdlOutput>(new SdlOutput(SDL_GetCurrentAudioDriver()));
-  }
+  // An empty name: SDL's own choice, which honours SDL_AUDIODRIVER.
+  explicit SdlOutput(std::vector<std::string> drivers) : drivers_(std::move(drivers)) {}
 
   ~SdlOutput() override {
     Close();
-    SDL_AudioQuit();
+    Quit();
   }
 
   bool Open(Mixer* mixer, std::string* why) override {
-    if (OpenDevice(mixer, why)) return true;
-    if (!opened_) return false;
-    // After a loss: a restarted sound server is a new one, and SDL's
-    // pulseaudio driver keeps its connection to the old one for good, so the
-    // driver starts afresh, the one chosen at the start, for a second try.
-    SDL_AudioQuit();
-    if (SDL_AudioInit(driver_.c_str()) != 0) {
-      *why = SDL_GetError();
-      return false;
+    // Where the driver still runs (headphones unplugged), its new default
+    // device first.
+    if (started_ && OpenDevice(mixer, why)) return true;
+    // Otherwise the driver starts afresh: a restarted sound server is a new
+    // one, and SDL's pulseaudio driver keeps its connection to the old one
+    // for good.
+    std::string whys;
+    for (const std::string& driver : drivers_) {
+      Quit();
+      std::string failed;
+      if (SDL_AudioInit(driver.empty() ? nullptr : driver.c_str()) != 0) {
+        failed = SDL_GetError();
+      } else {
+        started_ = true;
+        if (OpenDevice(mixer, &failed)) {
+          drivers_ = {SDL_GetCurrentAudioDriver()};
+          return true;
+        }
+      }
+      whys += (whys.empty() ? "" : "; ") + failed;
     }
-    return OpenDevice(mixer, why);
+    Quit();
+    *why = whys.empty() ? "no PipeWire or PulseAudio driver" : whys;
+    return false;
   }
 
-  // A device that was unplugged turns to stopped (SDL_AUDIODEVICEREMOVED);
-  // a status read is an atomic load, cheap enough for every call. A sound
-  // server that dies takes SDL's pipewire driver with it without a word: the
-  // device stays "playing" and is simply never called again.
+  // A device that was unplugged turns to stopped (SDL_AUDIODEVICEREMOVED).
+  // A sound server that dies takes SDL's pipewire driver with it without a
+  // word: the device stays "playing" and is simply never called again.
   bool Lost() override {
     if (device_ == 0) return false;
     if (SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) return true;
     const Uint64 now = SDL_GetTicks64();
     const unsigned fills = fills_.load(std::memory_order_relaxed);
-    // Progress, or a game thread that was itself held up (a stopped process,
-    // a stalled machine): the audio thread gets its chance afresh.
+    // Progress, or an owner that was itself held up (a stopped process, a
+    // stalled machine): the audio thread gets its chance afresh.
     if (fills != seen_fills_ || now - asked_at_ > kQuietMs / 4) {
       seen_fills_ = fills;
       seen_at_ = now;
@@ -139,7 +150,10 @@ class SdlOutput final : public OutputDevice {
   }
 
  private:
-  explicit SdlOutput(std::string driver) : driver_(std::move(driver)) {}
+  void Quit() {
+    if (started_) SDL_AudioQuit();
+    started_ = false;
+  }
 
   bool OpenDevice(Mixer* mixer, std::string* why) {
     SDL_AudioSpec want{}, have{};
@@ -158,7 +172,6 @@ class SdlOutput final : public OutputDevice {
       return false;
     }
     SDL_PauseAudioDevice(device_, 0);
-    opened_ = true;
     seen_fills_ = fills_.load(std::memory_order_relaxed);
     seen_at_ = asked_at_ = SDL_GetTicks64();
     return true;
@@ -175,59 +188,94 @@ class SdlOutput final : public OutputDevice {
     out->fills_.fetch_add(1, std::memory_order_relaxed);
   }
 
-  const std::string driver_;
-  bool opened_ = false;  // once: a later failure may be a sound server that restarted
+  std::vector<std::string> drivers_;
+  bool started_ = false;  // SDL's audio runs, started by this output
   SDL_AudioDeviceID device_ = 0;
   Mixer* mixer_ = nullptr;
   std::atomic<unsigned> fills_{0};     // audio thread: blocks filled
-  unsigned seen_fills_ = 0;            // the output's holder: as last seen
-  Uint64 seen_at_ = 0, asked_at_ = 0;  // the holder: when it last moved; when last asked
+  unsigned seen_fills_ = 0;            // the owner: as last seen
+  Uint64 seen_at_ = 0, asked_at_ = 0;  // the owner: when it last moved; when last asked
 };
 
-std::unique_ptr<AudioBackend> OpenSdl(const char* driver, std::string* why) {
-  std::unique_ptr<SdlOutput> out = SdlOutput::Start(driver, why);
-  if (!out) return nullptr;
-  return MixerBackend::Open(std::move(out), why);
+// The one thread of SDL's audio, for the life of the process: a thread that
+// hangs in a sound server can't be let go.
+OutputOwner& Owner() {
+  static OutputOwner* owner = new OutputOwner;
+  return *owner;
 }
 
-std::unique_ptr<AudioBackend> OpenNative(std::string* why) {
-  *why = "no PipeWire or PulseAudio driver";
-  for (const char* driver : NativeDrivers()) {
-    if (auto backend = OpenSdl(driver, why)) return backend;
+void Tell(OutputNews news, const std::string& why) {
+  switch (news) {
+    case OutputNews::kSilent:
+      return Report("running without sound", why);
+    case OutputNews::kLost:
+      return Report("running without sound",
+                    "the audio output went away: " + why + "; trying to open it again every second");
+    case OutputNews::kBack:
+      return Report("sound is back", "the audio output opened again");
   }
-  return nullptr;
+}
+
+std::unique_ptr<AudioBackend> OpenSdl(std::vector<std::string> drivers) {
+  return std::make_unique<MixerBackend>(std::make_unique<SdlOutput>(std::move(drivers)), Owner(), Tell);
+}
+
+std::vector<std::string> NativeNames() {
+  std::vector<std::string> names;
+  for (const char* driver : NativeDrivers()) names.emplace_back(driver);
+  return names;
+}
+
+// How long the game waits for the probe of a sound server. A server that
+// answers takes a few hundredths; one that doesn't answer within this is
+// taken for absent, as "Mixer System" then opens SDL's own choice whenever
+// the owner is free again.
+constexpr std::chrono::milliseconds kProbeBound{400};
+
+// On the owner. A probe starts and quits SDL's audio, which would close a
+// device that is playing; while one plays, the answer of the last probe
+// stands.
+bool ProbeNative() {
+  static bool found = false;
+  if (SDL_GetCurrentAudioDriver()) return found;
+  found = false;
+  for (const char* driver : NativeDrivers()) {
+    if (SDL_AudioInit(driver) == 0) {
+      SDL_AudioQuit();
+      found = true;
+      break;
+    }
+  }
+  return found;
+}
+
+bool NativeExists() {
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> heard = answer->get_future();
+  Owner().Post([answer] { answer->set_value(ProbeNative()); });
+  return heard.wait_for(kProbeBound) == std::future_status::ready && heard.get();
 }
 
 }  // namespace
 
 void RegisterSdlBackends(BackendRegistry& registry) {
-  NameTheStream();
-  // A probe starts and quits SDL's audio, which would close a device that is
-  // playing; while one plays, the answer of the last probe stands.
-  auto nativeFound = std::make_shared<bool>(false);
-  registry.Add({"Mixer Native",
-                [nativeFound] {
-                  if (SDL_GetCurrentAudioDriver()) return *nativeFound;
-                  *nativeFound = false;
-                  for (const char* driver : NativeDrivers()) {
-                    if (SDL_AudioInit(driver) == 0) {
-                      SDL_AudioQuit();
-                      *nativeFound = true;
-                      break;
-                    }
-                  }
-                  return *nativeFound;
-                },
-                OpenNative});
-  registry.Add({"Mixer System", [] { return true; }, [](std::string* why) { return OpenSdl(nullptr, why); }});
+  static const bool named = (NameTheStream(), true);
+  (void)named;
+  registry.Add({"Mixer Native", NativeExists, [](std::string*) { return OpenSdl(NativeNames()); }});
+  registry.Add({"Mixer System", [] { return true; }, [](std::string*) { return OpenSdl({""}); }});
+  // The standard output, or where that fails the native one.
   registry.Add({"Mixer", [] { return true; },
-                [](std::string* why) {
-                  std::string standardWhy;
-                  if (auto backend = OpenSdl(nullptr, &standardWhy)) return backend;
-                  auto backend = OpenNative(why);
-                  if (!backend) *why = standardWhy + "; " + *why;
-                  return backend;
+                [](std::string*) {
+                  std::vector<std::string> drivers = NativeNames();
+                  drivers.insert(drivers.begin(), "");
+                  return OpenSdl(std::move(drivers));
                 }});
+}
+
+bool EndSdlAudio(BackendRegistry& registry, std::chrono::milliseconds bound) {
+  std::string why;
+  registry.MakeCurrent("Null", &why);
+  return Owner().Drain(bound);
 }
 
 }  // namespace platform

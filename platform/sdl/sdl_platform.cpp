@@ -4,6 +4,7 @@
 #define SDL_MAIN_HANDLED
 #include "platform/sdl/sdl_platform.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -60,13 +61,21 @@ struct SdlServices {
 
 namespace {
 
-// The process ends where it stands: the audio thread reads the mixer and the
-// sounds, so it stops before anything else goes.
+// How long the end waits for the sound's owner to close the output: a
+// sound server that answers takes a few hundredths, and one that doesn't must
+// not keep the player. Past it the process ends without SDL's shut-down,
+// which the window's close has made needless.
+constexpr std::chrono::milliseconds kAudioEndBound{150};
+
+// The process ends where it stands. The display goes first, so the desktop
+// has its mode, its pointer and its keyboard back before anything that could
+// wait; then the output goes to its owner to close. SDL is shut down only
+// where the owner is done with it: SDL_Quit frees what the owner uses. The
+// end's watchdog, armed first, ends the process whatever holds this thread.
 [[noreturn]] void EndProcess(SdlServices& services, int status) {
-  MarkEnding();
-  services.registry.MakeCurrent("Null");
+  MarkEnding(status);
   services.display.Close();
-  SDL_Quit();
+  if (EndSdlAudio(services.registry, kAudioEndBound)) SDL_Quit();
   std::fflush(stdout);
   std::fflush(stderr);
   // Without static destructors: nothing may run into what was shut down.
@@ -179,7 +188,10 @@ void SdlPlatform::End(int status) { EndProcess(*services_, status); }
 
 bool SdlPlatform::BackendExists(const char* name) { return services_->registry.Exists(name); }
 
-void SdlPlatform::SetBackend(const char* name) { services_->registry.MakeCurrent(name); }
+void SdlPlatform::SetBackend(const char* name) {
+  std::string why;
+  if (!services_->registry.MakeCurrent(name, &why)) Report("running without sound", why);
+}
 
 const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
   // The window is up while the bank loads: Ctrl+C must not wait for it.

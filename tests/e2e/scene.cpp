@@ -259,6 +259,11 @@ void Scene::Interrupt() {
   kill(game_, SIGINT);
 }
 
+void Scene::Terminate() {
+  last_input_ = Clock::now();
+  kill(game_, SIGTERM);
+}
+
 void Scene::Sleep(double seconds) {
   const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   for (auto now = Clock::now(); now < end; now = Clock::now()) {

@@ -80,6 +80,7 @@ class Scene {
   // window); the file that takes what it prints.
   fs::path StartClient(const std::string& name, const std::vector<std::string>& argv);
   void Interrupt();  // SIGINT to the game
+  void Terminate();  // SIGTERM to the game, as a desktop's log-out or kill sends it
   void Sleep(double seconds);
 
   bool Running();

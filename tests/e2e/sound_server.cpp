@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 // The servers' sockets are in the folder, which they want to be 0700 as
 // mkdtemp makes it.
-SoundServer::SoundServer(Kind kind) : ServerFolder("sound"), kind_(kind) {
+SoundServer::SoundServer(Kind kind, Sinks sinks) : ServerFolder("sound"), kind_(kind), sinks_(sinks) {
   // Each waits for the socket of the one before it: WirePlumber gives up at
   // once where it finds no PipeWire.
   bus_ = Start({"dbus-daemon", "--session", "--nofork", "--address=" + Env()["DBUS_SESSION_BUS_ADDRESS"]}, "dbus.log");
@@ -44,6 +44,10 @@ void SoundServer::StartServer() {
   // there while there is no other sink, so a second sink would end it. Up
   // once the server's PulseAudio service names them as its default.
   for (int i = 0; i < 100 && Run({"pactl", "info"}, false).empty(); ++i) std::this_thread::sleep_for(100ms);
+  if (sinks_ == Sinks::kNone) {
+    Pactl({"unload-module", "module-always-sink"});
+    return;
+  }
   AddSink(kSpeakers);
   for (int i = 0; i < 100; ++i) {
     Run({"pactl", "set-default-sink", kSpeakers}, false);
@@ -134,7 +138,16 @@ void SoundServer::Kill() { EndServer(SIGKILL); }
 
 void SoundServer::Stop() { EndServer(SIGTERM); }
 
+void SoundServer::Pause() {
+  for (pid_t pid : server_) kill(pid, SIGSTOP);
+}
+
+void SoundServer::Resume() {
+  for (pid_t pid : server_) kill(pid, SIGCONT);
+}
+
 void SoundServer::EndServer(int signal) {
+  Resume();  // a stopped process would take the signal only once it goes on
   for (pid_t pid : server_) kill(pid, signal);
   for (pid_t pid : server_) Reap(pid, 2000ms);
   server_.clear();

@@ -24,8 +24,11 @@ class SoundServer : ServerFolder {
   enum class Kind { kPipeWire, kPulseAudio };
 
   // Up, with its speakers the default sink, once it returns; the test fails where it
-  // doesn't come up within 10 s.
-  explicit SoundServer(Kind kind);
+  // doesn't come up within 10 s. Without speakers: no sink at all, not even
+  // the stand-in that PipeWire's PulseAudio service makes while there is none,
+  // as on a machine whose only card is gone.
+  enum class Sinks { kSpeakers, kNone };
+  explicit SoundServer(Kind kind, Sinks sinks = Sinks::kSpeakers);
   ~SoundServer();
 
   // What a client needs to find this server and no other.
@@ -54,6 +57,11 @@ class SoundServer : ServerFolder {
   // The whole server is asked to end, as a restart of its services ends it:
   // the bus stays.
   void Stop();
+  // Every process of the server stops where it stands (SIGSTOP), as a hung
+  // server: its sockets still take connections, and nothing answers them.
+  // Resume lets it go on.
+  void Pause();
+  void Resume();
   // After Kill or Stop: up again as at the start, on the same bus and
   // runtime folder, with its speakers the default sink. Recordings end with
   // the server that made them: Record again.
@@ -69,6 +77,7 @@ class SoundServer : ServerFolder {
   pid_t Start(const std::vector<std::string>& argv, const std::string& log);
 
   Kind kind_;
+  Sinks sinks_;
   pid_t bus_ = -1;
   std::vector<pid_t> server_, recorders_;
 };

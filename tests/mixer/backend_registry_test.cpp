@@ -45,11 +45,15 @@ class BackendRegistryTest : public ::testing::Test {
   bool IsNull() { return dynamic_cast<NullBackend*>(&registry.Current()) != nullptr; }
   bool IsFake() { return dynamic_cast<FakeBackend*>(&registry.Current()) != nullptr; }
 
-  // What MakeCurrent wrote to stderr.
+  // Why MakeCurrent left "Null" current; empty where it made the named one
+  // current. It writes nothing itself: the platform tells the player.
   std::string MakeCurrent(const char* name) {
     ::testing::internal::CaptureStderr();
-    registry.MakeCurrent(name);
-    return ::testing::internal::GetCapturedStderr();
+    std::string why;
+    const bool made = registry.MakeCurrent(name, &why);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the registry prints nothing";
+    EXPECT_EQ(made, why.empty()) << "a reason exactly where the back end was not made current: " << why;
+    return why;
   }
 
   BackendRegistry registry;
@@ -87,22 +91,19 @@ TEST_F(BackendRegistryTest, NullIsCurrentFromTheStart) {
 }
 
 TEST_F(BackendRegistryTest, SuccessfulOpenReplacesNullQuietly) {
-  EXPECT_EQ(MakeCurrent("fake OUT"), "") << "a back end that opens says nothing";
+  EXPECT_EQ(MakeCurrent("fake OUT"), "") << "a back end that opens has nothing to say";
   EXPECT_TRUE(IsFake()) << "the named back end, found in any case, is current";
   EXPECT_EQ(registry.Current().AllocChannel(), 7) << "calls reach the chosen back end";
 }
 
-TEST_F(BackendRegistryTest, FailedOpenFallsBackToNullWithOneLine) {
-  EXPECT_EQ(MakeCurrent("Broken"), "earshot: running without sound: device busy\n")
-      << "one line on stderr, with the back end's own reason";
+TEST_F(BackendRegistryTest, FailedOpenFallsBackToNullWithItsReason) {
+  EXPECT_EQ(MakeCurrent("Broken"), "device busy") << "the back end's own reason, for the platform to say";
   EXPECT_TRUE(IsNull()) << "the game plays on in silence";
 }
 
-TEST_F(BackendRegistryTest, UnknownNameFallsBackToNullAndSaysSo) {
-  const std::string said = MakeCurrent("Quadraphonic");
-  EXPECT_EQ(said.rfind("earshot: running without sound: ", 0), 0u) << "the fall-back line: " << said;
-  EXPECT_NE(said.find("Quadraphonic"), std::string::npos) << "the line names what was asked for: " << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << "exactly one line: " << said;
+TEST_F(BackendRegistryTest, UnknownNameFallsBackToNullAndSaysWhy) {
+  const std::string why = MakeCurrent("Quadraphonic");
+  EXPECT_NE(why.find("Quadraphonic"), std::string::npos) << "the reason names what was asked for: " << why;
   EXPECT_TRUE(IsNull()) << "an unknown name leaves the silent back end";
 }
 

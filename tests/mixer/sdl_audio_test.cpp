@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/audio/mixer.h"
-#include "platform/audio/null_backend.h"
 
 namespace platform::test {
 namespace {
@@ -30,18 +29,39 @@ class SdlAudioTest : public ::testing::Test {
     RegisterSdlBackends(registry);
   }
   void TearDown() override {
-    registry.MakeCurrent("Null");
+    EXPECT_TRUE(EndSdlAudio(registry, std::chrono::seconds(5))) << "the disk driver closes at once";
     std::filesystem::remove(out);
   }
 
-  // Whether MakeCurrent opened an output. SDL's disk driver warns on stderr
-  // about itself, so only our own fall-back line counts.
-  bool Opened(const char* name) {
+  // Whether a sound started now on the current back end plays.
+  bool Plays() {
+    static const Sound blip = [] {
+      Sound snd;
+      snd.samples.assign(kMixRate, 0);
+      return snd;
+    }();
+    AudioBackend& b = registry.Current();
+    const Channel c = b.AllocChannel();
+    b.ChannelPlay(c, &blip);
+    const bool playing = b.ChannelPlaying(c) == 1;
+    b.StopChannel(c);
+    return playing;
+  }
+
+  // Whether the named back end, made current, opens its output within
+  // seconds; what the game printed meanwhile is in said. SDL's disk driver
+  // warns on stderr about itself, so only our own lines count.
+  bool Opened(const char* name, double seconds = 5) {
     ::testing::internal::CaptureStderr();
-    registry.MakeCurrent(name);
+    std::string why;
+    const bool made = registry.MakeCurrent(name, &why);
+    bool plays = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (made && !(plays = Plays()) && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     said = ::testing::internal::GetCapturedStderr();
-    return said.find("earshot: running without sound") == std::string::npos &&
-           dynamic_cast<NullBackend*>(&registry.Current()) == nullptr;
+    return plays && said.find("earshot: running without sound") == std::string::npos;
   }
 
   // Plays snd on a channel of the current back end and waits for its end.
@@ -86,7 +106,7 @@ TEST_F(SdlAudioTest, OutputIs48kHzStereoFloat) {
     snd.samples.push_back(-8192);  // -0.25 on the right
   }
   PlayToTheEnd(snd);
-  registry.MakeCurrent("Null");  // closes the device, so the file is complete
+  ASSERT_TRUE(EndSdlAudio(registry, std::chrono::seconds(5))) << "the device closes, so the file is complete";
 
   const std::vector<float> f = Written();
   ASSERT_EQ(f.size() % 2, 0u) << "whole stereo frames of float";
@@ -97,11 +117,13 @@ TEST_F(SdlAudioTest, OutputIs48kHzStereoFloat) {
   EXPECT_EQ(frames, kFrames) << "every frame reaches the file unconverted: 48 kHz, stereo, float32";
 }
 
-TEST_F(SdlAudioTest, UnknownDriverFallsBackToNull) {
+TEST_F(SdlAudioTest, UnknownDriverRunsSilentAndSaysWhyOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  EXPECT_FALSE(Opened("Mixer System")) << "SDL can't start a driver that doesn't exist";
-  EXPECT_NE(said.find("earshot: running without sound: "), std::string::npos) << "a line saying why: " << said;
-  EXPECT_NE(dynamic_cast<NullBackend*>(&registry.Current()), nullptr) << "the game runs silent";
+  // Three tries: the first, and two a second apart.
+  EXPECT_FALSE(Opened("Mixer System", 2.5)) << "SDL can't start a driver that doesn't exist";
+  const std::string line = "earshot: running without sound: ";
+  ASSERT_EQ(said.find(line), 0u) << "a line saying why: " << said;
+  EXPECT_EQ(said.find(line, 1), std::string::npos) << "once, however often it is tried: " << said;
 }
 
 TEST_F(SdlAudioTest, BackendsCanBeChosenOneAfterAnother) {

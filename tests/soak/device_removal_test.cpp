@@ -1,13 +1,15 @@
-// The audio output going away in the middle of a game (headphones unplugged,
-// a sound server restarted): the sounds that were playing end, and the
-// default output is tried again, off the game thread, until it opens. While
-// it is away the game plays on in silence and says so once; when it is back
-// it says so, and what starts from then on plays.
+// The audio output opened off the game thread from the start, and going away
+// in the middle of a game (headphones unplugged, a sound server restarted):
+// the sounds that were playing end, and the default output is tried again,
+// off the game thread, until it opens. While it is away the game plays on in
+// silence and the platform is told why, once; when it is back it is told so,
+// and what starts from then on plays.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -26,7 +28,7 @@ using namespace std::chrono_literals;
 constexpr platform::MixerBackend::Millis kRetry{30};
 
 // What a test's stand-in output is doing, shared with the test. The tries
-// come from the back end's reopening thread, so all of it is atomic.
+// come from the output's owner thread, so all of it is atomic.
 struct DeviceState {
   std::atomic<platform::Mixer*> pulling{nullptr};  // the mixer it calls while open
   std::atomic<int> failures{0};                    // tries that fail before one opens; -1: none ever opens
@@ -98,12 +100,49 @@ bool AwaitBack(platform::MixerBackend& b, const platform::Sound* snd) {
   return false;
 }
 
+// Whether a channel's sound ends within moments: a lost output is seen by
+// its owner within kWatch, and taken up by the next call.
+bool EndsSoon(platform::MixerBackend& b, platform::Channel c) {
+  for (const auto end = Clock::now() + 5s; Clock::now() < end; std::this_thread::sleep_for(1ms)) {
+    if (b.ChannelPlaying(c) == 0) return true;
+  }
+  return false;
+}
+
+// Until the loss is taken up.
+bool AwaitSilent(platform::MixerBackend& b, const platform::Sound* snd) {
+  for (const auto end = Clock::now() + 5s; Clock::now() < end; std::this_thread::sleep_for(1ms)) {
+    if (!Plays(b, snd)) return true;
+  }
+  return false;
+}
+
+// What the back end handed up for the player, one line each, in order.
+class News {
+ public:
+  platform::NewsSink Sink() {
+    return [this](platform::OutputNews what, const std::string& why) {
+      static const char* const kNames[] = {"silent", "lost", "back"};
+      std::lock_guard<std::mutex> lock(mutex_);
+      said_.push_back(std::string(kNames[static_cast<int>(what)]) + (why.empty() ? "" : ": " + why));
+    };
+  }
+  std::vector<std::string> Said() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return said_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> said_;
+};
+
 class DeviceRemovalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string why;
-    backend = platform::MixerBackend::Open(std::make_unique<FakeDevice>(&dev), &why, kRetry);
-    ASSERT_TRUE(backend) << why;
+    backend = std::make_unique<platform::MixerBackend>(std::make_unique<FakeDevice>(&dev), owner, news.Sink(), kRetry);
+    ASSERT_TRUE(AwaitBack(*backend, &longSound)) << "the output opens on its owner";
+    ASSERT_TRUE(news.Said().empty()) << "an output that opens at once is nothing to tell";
   }
   // The output is freed on the reopening thread where a try was under way.
   void TearDown() override {
@@ -112,6 +151,8 @@ class DeviceRemovalTest : public ::testing::Test {
     ASSERT_TRUE(dev.freed) << "the output is closed and freed soon after the back end goes";
   }
   DeviceState dev;
+  News news;
+  platform::OutputOwner owner;
   std::unique_ptr<platform::MixerBackend> backend;
   const platform::Sound longSound = Silence(5000);
 };
@@ -122,12 +163,25 @@ TEST_F(DeviceRemovalTest, AnotherOutputTakesOverWithoutAWord) {
   Pull(&dev, 100);
   ASSERT_EQ(backend->ChannelPlaying(c), 1) << "a five-second sound plays after 100 ms";
   Unplug(&dev, 0);
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(backend->ChannelPlaying(c), 0) << "with its output gone it will never end on its own: it ends now";
+  EXPECT_TRUE(EndsSoon(*backend, c)) << "with its output gone it will never end on its own: it ends now";
   backend->StopChannel(c);
   EXPECT_TRUE(AwaitBack(*backend, &longSound)) << "new sounds play on the new output";
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "another output took over: nothing to say";
+  EXPECT_TRUE(news.Said().empty()) << "another output took over: nothing to tell";
   EXPECT_EQ(dev.opens, 2) << "the default output was opened afresh, once";
+}
+
+TEST_F(DeviceRemovalTest, ASlowReopeningThatSucceedsIsNoNews) {
+  dev.hang = true;
+  Unplug(&dev, 0);
+  ASSERT_TRUE(AwaitSilent(*backend, &longSound)) << "the loss is noticed";
+  // The game thread's passes while the try holds on past the first try's patience.
+  for (const auto end = Clock::now() + platform::MixerBackend::kPatience + 300ms; Clock::now() < end;) {
+    EXPECT_FALSE(Plays(*backend, &longSound)) << "silent while the try holds on";
+    std::this_thread::sleep_for(5ms);
+  }
+  dev.hang = false;
+  ASSERT_TRUE(AwaitBack(*backend, &longSound)) << "then it opens";
+  EXPECT_TRUE(news.Said().empty()) << "the player heard the sound go and come back: nothing to tell";
 }
 
 // The states of a back end whose output fails some tries before it opens:
@@ -147,9 +201,8 @@ TEST_P(OutputComesBack, SilentWhileAwayTriedAgainAndHeardOnceBack) {
   Pull(&dev, 100);
   dev.hang = true;  // the first try holds on, so the state while away is seen
   Unplug(&dev, failures);
-  ::testing::internal::CaptureStderr();
   const auto lostAt = Clock::now();
-  EXPECT_EQ(backend->ChannelPlaying(c), 0) << "the sound that was playing has ended at once";
+  EXPECT_TRUE(EndsSoon(*backend, c)) << "the sound that was playing has ended at once";
   backend->StopChannel(c);
   for (int i = 0; i < 10; ++i) {
     EXPECT_FALSE(Plays(*backend, &longSound)) << "away, as under Null, no channel plays";
@@ -161,22 +214,18 @@ TEST_P(OutputComesBack, SilentWhileAwayTriedAgainAndHeardOnceBack) {
   dev.hang = false;
   ASSERT_TRUE(AwaitBack(*backend, &longSound)) << "the output opens after " << failures << " failed tries";
   const auto backAfter = Clock::now() - lostAt;
-  const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(dev.tries, failures + 2) << "tried until it opened: the first opening and one a try after the loss";
   EXPECT_GE(backAfter, failures * kRetry) << "a retry's wait between the tries";
   EXPECT_EQ(backend->ChannelPlaying(away), 0) << "a sound started while away doesn't begin late on the new output";
-  const std::string went = "earshot: running without sound: the audio output went away: no output device;";
-  ASSERT_EQ(said.find(went), 0u) << "the player is told once why it went quiet: " << said;
-  const std::size_t second = said.find('\n') + 1;
-  EXPECT_EQ(said.substr(second), "earshot: sound is back: the audio output opened again\n")
-      << "and once that it is back, on a line of its own: " << said;
+  EXPECT_EQ(news.Said(), (std::vector<std::string>{"lost: no output device", "back"}))
+      << "the player is told once why it went quiet, with the try's reason, and once that it is back";
   Pull(&dev, 100);
   const platform::Channel d = backend->AllocChannel();
   backend->ChannelPlay(d, &longSound);
   Pull(&dev, 100);
   EXPECT_EQ(backend->ChannelPlaying(d), 1) << "a sound started once back plays on";
   dev.lost = true;
-  EXPECT_EQ(backend->ChannelPlaying(d), 0) << "and a second loss is noticed as the first";
+  EXPECT_TRUE(EndsSoon(*backend, d)) << "and a second loss is noticed as the first";
   EXPECT_TRUE(AwaitBack(*backend, &longSound)) << "and the output comes back from it as well";
 }
 
@@ -185,20 +234,17 @@ INSTANTIATE_TEST_SUITE_P(Tries, OutputComesBack, ::testing::Values(Comeback{1}, 
 
 TEST_F(DeviceRemovalTest, AnOutputThatNeverReturnsIsTriedOnInSilenceAndSaidOnce) {
   Unplug(&dev, -1);
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(Plays(*backend, &longSound)) << "the loss is noticed";
+  EXPECT_TRUE(AwaitSilent(*backend, &longSound)) << "the loss is noticed";
   for (const auto end = Clock::now() + 5s; dev.tries < 5 && Clock::now() < end;) std::this_thread::sleep_for(1ms);
   EXPECT_GE(dev.tries, 5) << "tried again and again";
   EXPECT_FALSE(Plays(*backend, &longSound)) << "silent throughout";
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(said.find("earshot: running without sound: "), 0u) << "the player is told why it went quiet: " << said;
-  EXPECT_EQ(said.find('\n'), said.size() - 1) << "once, on one line: " << said;
+  EXPECT_EQ(news.Said(), std::vector<std::string>{"lost: no output device"}) << "the player is told why, once";
 }
 
 TEST_F(DeviceRemovalTest, ATryThatHangsHoldsUpNeitherThePassesNorTheEnd) {
   dev.hang = true;
   Unplug(&dev, 0);
-  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(AwaitSilent(*backend, &longSound)) << "the loss is noticed";
   const auto from = Clock::now();
   for (int i = 0; i < 50; ++i) EXPECT_FALSE(Plays(*backend, &longSound)) << "silent while the try hangs";
   EXPECT_LT(Clock::now() - from, 1s) << "the passes go on while the try hangs (bounds a stalled machine)";
@@ -212,8 +258,59 @@ TEST_F(DeviceRemovalTest, ATryThatHangsHoldsUpNeitherThePassesNorTheEnd) {
   for (const auto end = Clock::now() + 5s; !dev.freed && Clock::now() < end;) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(dev.freed) << "then it is freed";
   EXPECT_EQ(dev.pulling.load(), nullptr) << "closed first: nothing pulls from the freed mixer";
-  ::testing::internal::GetCapturedStderr();
 }
+
+// The first opening is a try like any after a loss: the back end is made at
+// once and plays in silence until it opens; the player is told why once the
+// first try fails or has taken longer than kPatience, and told again when it
+// opens. Made with an output that fails `failures` tries and whose first try
+// holds on for `hold`.
+struct FirstOpening {
+  const char* name;
+  int failures;
+  platform::MixerBackend::Millis hold;
+  std::vector<std::string> said;
+};
+
+void PrintTo(const FirstOpening& f, std::ostream* os) { *os << f.name; }
+
+class StartingOutput : public ::testing::TestWithParam<FirstOpening> {};
+
+TEST_P(StartingOutput, MadeAtOnceSilentUntilItOpensAndToldWhy) {
+  const FirstOpening& f = GetParam();
+  DeviceState dev;
+  dev.failures = f.failures;
+  dev.hang = f.hold.count() > 0;
+  News news;
+  platform::OutputOwner owner;
+  const platform::Sound snd = Silence(5000);
+  const auto from = Clock::now();
+  platform::MixerBackend backend(std::make_unique<FakeDevice>(&dev), owner, news.Sink(), kRetry);
+  EXPECT_LT(Clock::now() - from, 500ms) << "made without waiting for the output (bounds a stalled machine)";
+  // The game thread's passes, while the first try holds on.
+  while (Clock::now() - from < f.hold) {
+    EXPECT_FALSE(Plays(backend, &snd)) << "silent while the output isn't open";
+    std::this_thread::sleep_for(5ms);
+  }
+  dev.hang = false;
+  ASSERT_TRUE(AwaitBack(backend, &snd)) << "then it opens";
+  EXPECT_EQ(dev.tries, f.failures + 1) << "tried until it opened";
+  EXPECT_EQ(news.Said(), f.said) << "told why it was silent, and that the sound is back, where the wait was long";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, StartingOutput,
+    ::testing::Values(FirstOpening{"OpensAtOnce", 0, 0ms, {}},
+                      FirstOpening{"FailsTwice", 2, 0ms, {"silent: no output device", "back"}},
+                      FirstOpening{"HoldsOnPastPatience",
+                                   0,
+                                   platform::MixerBackend::kPatience + 300ms,
+                                   {"silent: the audio output did not open within a second", "back"}},
+                      FirstOpening{"HoldsOnThenFails",
+                                   1,
+                                   platform::MixerBackend::kPatience + 300ms,
+                                   {"silent: the audio output did not open within a second", "back"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The whole game on a platform whose sound goes through the back end.
 class BackendPlatform : public FakePlatform {
@@ -238,7 +335,7 @@ TEST_F(DeviceRemovalTest, AGameWhoseOutputVanishesKeepsItsListShortAndItsChannel
   for (int i = 0; i < 500; ++i) tick();
   ASSERT_FALSE(g.chns.empty()) << "three-second sounds are playing before the unplugging";
   Unplug(&dev, -1);
-  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(AwaitSilent(*backend, &longSound)) << "the loss is noticed";
   tick();
   EXPECT_TRUE(g.chns.empty()) << "the first upkeep after the loss drops every sound that was playing";
   // Far longer than the channels would last if nothing were ever dropped.
@@ -250,7 +347,6 @@ TEST_F(DeviceRemovalTest, AGameWhoseOutputVanishesKeepsItsListShortAndItsChannel
   ASSERT_TRUE(AwaitBack(*backend, &longSound)) << "the output opens again";
   for (int i = 0; i < 500 && g.chns.empty(); ++i) tick();
   EXPECT_FALSE(g.chns.empty()) << "the walk's sounds play and are listed again once the output is back";
-  ::testing::internal::GetCapturedStderr();
   SetWorld(nullptr);
 }
 

@@ -1,5 +1,5 @@
 // An output whose own thread pulls from the mixer and stops when the device
-// is unplugged, reopened by the back end's reopening thread in the middle of
+// is unplugged, reopened by the output's owner thread in the middle of
 // a stream of sounds: built with ThreadSanitizer this shows any race between
 // the end of the old thread, the ending of the sounds, the hand-over of the
 // output and the new thread.
@@ -55,10 +55,17 @@ TEST(DeviceThreadTest, UnpluggingMidStreamEndsTheSoundsAndTheNewOutputPlaysOn) {
   longSound.samples.assign(platform::kMixRate * 60, 1000);  // a minute: it can only end by the loss
   auto owned = std::make_unique<ThreadDevice>();
   ThreadDevice* dev = owned.get();
-  std::string why;
-  auto backend = platform::MixerBackend::Open(std::move(owned), &why);
-  ASSERT_TRUE(backend) << why;
+  platform::OutputOwner owner;
+  auto backend = std::make_unique<platform::MixerBackend>(std::move(owned), owner, nullptr);
 
+  const auto opened = [&] {
+    const platform::Channel c = backend->AllocChannel();
+    backend->ChannelPlay(c, &longSound);
+    const bool plays = backend->ChannelPlaying(c) == 1;
+    backend->StopChannel(c);
+    return plays;
+  };
+  while (!opened()) std::this_thread::yield();
   std::vector<platform::Channel> held;
   for (int round = 0; round < 20; ++round) {
     for (int i = 0; i < 200; ++i) {
@@ -70,7 +77,8 @@ TEST(DeviceThreadTest, UnpluggingMidStreamEndsTheSoundsAndTheNewOutputPlaysOn) {
     const long seen = dev->blocks.load();
     while (dev->blocks.load() == seen) std::this_thread::yield();
     dev->unplug = true;
-    while (!dev->Lost()) std::this_thread::yield();
+    // The owner sees the loss at its next look, and the next call takes it up.
+    while (backend->ChannelPlaying(held.front()) != 0) std::this_thread::yield();
     for (const platform::Channel c : held) {
       ASSERT_EQ(backend->ChannelPlaying(c), 0) << "round " << round << ": a sound that was playing has ended";
       backend->StopChannel(c);
@@ -78,11 +86,7 @@ TEST(DeviceThreadTest, UnpluggingMidStreamEndsTheSoundsAndTheNewOutputPlaysOn) {
     held.clear();
     // The game thread goes on asking, pass after pass, until the output is back.
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);;) {
-      const platform::Channel c = backend->AllocChannel();
-      backend->ChannelPlay(c, &longSound);
-      const bool back = backend->ChannelPlaying(c) == 1;
-      backend->StopChannel(c);
-      if (back) break;
+      if (opened()) break;
       ASSERT_LT(std::chrono::steady_clock::now(), end) << "round " << round << ": the output is back within 5 s";
       std::this_thread::yield();
     }
