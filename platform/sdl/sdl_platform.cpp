@@ -142,6 +142,16 @@ int SdlPlatform::MouseXSpeed() {
   return services_->input.MouseXSpeed();
 }
 
+int SdlPlatform::ShiftHits(int key) {
+  Pump(*services_);
+  return services_->input.ShiftHits(key);
+}
+
+int SdlPlatform::HasFocus() {
+  Pump(*services_);
+  return services_->input.HasFocus();
+}
+
 Timer* SdlPlatform::CreateTimer(int hz) {
   SdlServices& services = *services_;
   services.timers.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [&services](TickTimer::Nanos left) {
@@ -187,5 +197,7 @@ const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
 AudioBackend& SdlPlatform::Backend() { return services_->registry.Current(); }
 
 void SdlPlatform::Say(const char* words) { services_->speech.Say(words); }
+
+void SdlPlatform::SayToReader(const char* words) { services_->speech.SayToReader(words); }
 
 }  // namespace platform

@@ -27,6 +27,8 @@ class SdlPlatform : public Platform {
   int KeyHits(int key) override;
   int MouseHits(int button) override;
   int MouseXSpeed() override;
+  int ShiftHits(int key) override;
+  int HasFocus() override;
 
   Timer* CreateTimer(int hz) override;
   int Millisecs() override;
@@ -39,6 +41,7 @@ class SdlPlatform : public Platform {
   AudioBackend& Backend() override;
 
   void Say(const char* words) override;
+  void SayToReader(const char* words) override;
 
  private:
   std::unique_ptr<SdlServices> services_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <libspeechd.h>
 
@@ -20,6 +21,7 @@ struct Speech::Shared {
   std::condition_variable wake;
   std::string words;  // the latest request not yet taken up
   bool has_words = false;
+  bool reader_only = false;  // the words are for a screen reader's user only
   bool focused = false;  // the window took the focus since the thread last looked
   bool ending = false;
 };
@@ -68,8 +70,12 @@ class Connection {
   bool told_ = false;  // the missing server has been reported
 };
 
+// The name the first time it is said; from then on the name alone.
+std::string NameWords(bool first) { return first ? std::string(kAppName) + ", press H for help" : kAppName; }
+
 void Serve(const std::shared_ptr<Speech::Shared>& shared) {
   Connection speech;
+  bool named = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
     shared->wake.wait(lock, [&] { return shared->ending || shared->has_words || shared->focused; });
@@ -78,10 +84,14 @@ void Serve(const std::shared_ptr<Speech::Shared>& shared) {
     words.swap(shared->words);
     const bool has_words = shared->has_words;
     const bool focused = shared->focused;
+    const bool reader_only = shared->reader_only;
     shared->has_words = shared->focused = false;
     lock.unlock();
-    if (focused && ScreenReaderRuns()) speech.Speak(kAppName);
-    if (has_words) speech.Speak(words);
+    if (focused && ScreenReaderRuns()) {
+      speech.Speak(NameWords(!named));
+      named = true;
+    }
+    if (has_words && (!reader_only || ScreenReaderRuns())) speech.Speak(words);
     lock.lock();
   }
 }
@@ -100,11 +110,16 @@ Speech::~Speech() {
   shared_->wake.notify_one();
 }
 
-void Speech::Say(std::string words) {
+void Speech::Say(std::string words) { Request(std::move(words), false); }
+
+void Speech::SayToReader(std::string words) { Request(std::move(words), true); }
+
+void Speech::Request(std::string words, bool reader_only) {
   {
     std::lock_guard lock(shared_->mutex);
     shared_->words.swap(words);
     shared_->has_words = true;
+    shared_->reader_only = reader_only;
   }
   // The words passed over, if any, are freed here, outside the lock.
   shared_->wake.notify_one();

@@ -23,13 +23,17 @@ class Speech {
   // A request not yet taken up gives way to a newer one. Where no server can
   // be reached, says so once on stderr and speaks nothing.
   void Say(std::string words);
+  // The same, but only while a screen reader runs.
+  void SayToReader(std::string words);
   // The window took the focus: speaks the game's name, but only while a
-  // screen reader runs, whose user hears no title from an SDL window.
+  // screen reader runs, whose user hears no title from an SDL window; the
+  // first time, with a hint to ask for help.
   void NameOnFocus();
 
   struct Shared;  // what the game thread and the speech thread hand over
 
  private:
+  void Request(std::string words, bool reader_only);
   std::shared_ptr<Shared> shared_;
 };
 
