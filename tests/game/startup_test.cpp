@@ -153,7 +153,9 @@ TEST_F(GameTest, EndGameWithFlagPlaysTheClosingSoundThenPausesSevenSeconds) {
     EXPECT_EQ(pf.waits - waits, 350) << "flag " << flag;
     EXPECT_EQ(pf.plain, flag ? std::vector<const platform::Sound*>{g.sndExp} : std::vector<const platform::Sound*>{})
         << "flag " << flag << ": only flag 1 plays the closing sound";
-    if (flag) EXPECT_EQ(pf.calls.front(), "PlaySound sfx/exp.ogg") << "before the pause";
+    if (flag) {
+      EXPECT_EQ(pf.calls.front(), "PlaySound sfx/exp.ogg") << "before the pause";
+    }
     EXPECT_EQ(pf.calls.back(), "End 0");
   }
 }
