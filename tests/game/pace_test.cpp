@@ -341,9 +341,9 @@ TEST_F(ClosingTest, WithoutEnterTheProgramEndsAfterSevenSecondsOfPlayNotOfPause)
   const int status = Run([&](int waits) {
     if (waits == 1) PlacePlayer(780, 0, 0);
     if (waits == 2) closingAt = pf.now - pf.tickMs;
-    if (waits == 50) pf.keyHits[kKeyP] = 1;
-    if (waits == 150) pf.keyHits[kKeyEnter] = 1;  // paused: no new game, and not kept
-    if (waits == 200) pf.keyHits[kKeyP] = 1;
+    if (waits == 300) pf.keyHits[kKeyP] = 1;  // paused over the time the closing would have ended
+    if (waits == 400) pf.keyHits[kKeyEnter] = 1;  // paused: no new game, and not kept
+    if (waits == 450) pf.keyHits[kKeyP] = 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(pf.endedAt - closingAt, 7000 + 150 * pf.tickMs) << "the three seconds paused added on";
