@@ -15,8 +15,8 @@ int TPlr::Update() {
   const int shift = pf.KeyDown(platform::kKeyShift);
   const int left = shift ? 0 : pf.KeyDown(platform::kKeyLeft);
   const int right = shift ? 0 : pf.KeyDown(platform::kKeyRight);
-  const int snap = 45 * (pf.ShiftHits(platform::kKeyRight) - pf.ShiftHits(platform::kKeyLeft)) +
-                   180 * pf.KeyHits(platform::kKeyT);
+  const int snap =
+      45 * (pf.ShiftHits(platform::kKeyRight) - pf.ShiftHits(platform::kKeyLeft)) + 180 * pf.KeyHits(platform::kKeyT);
   a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left) + snap);
   Recentre();
 

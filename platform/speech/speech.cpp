@@ -22,7 +22,7 @@ struct Speech::Shared {
   std::string words;  // the latest request not yet taken up
   bool has_words = false;
   bool reader_only = false;  // the words are for a screen reader's user only
-  bool focused = false;  // the window took the focus since the thread last looked
+  bool focused = false;      // the window took the focus since the thread last looked
   bool ending = false;
 };
 

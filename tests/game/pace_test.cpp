@@ -249,14 +249,15 @@ TEST_P(SnapTurnTest, GoesIntoTheHeadingSumInOneTick) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SnapTurnTest,
-    ::testing::Values(SnapCase{"T", 1, 0, 0, {}, 0, 180, 1}, SnapCase{"T twice", 2, 0, 0, {}, 0, 360, 1},
-                      SnapCase{"Shift and Right", 0, 0, 1, {kKeyShift}, 0, 45, 0},
-                      SnapCase{"Shift and Left", 0, 1, 0, {kKeyShift}, 0, -45, 0},
-                      SnapCase{"Shift and Right, the arrow still held: no held turn on top", 0, 0, 1,
-                               {kKeyShift, kKeyRight}, 0, 45, 0},
-                      SnapCase{"Shift and Right with the mouse's 10 pixels", 0, 0, 1, {}, 10, 46.5, 1},
-                      SnapCase{"Shift and Right twice", 0, 0, 2, {}, 0, 90, 1},
-                      SnapCase{"T and a held arrow", 1, 0, 0, {kKeyRight}, 0, 181.8, 1}));
+    ::testing::Values(
+        SnapCase{"T", 1, 0, 0, {}, 0, 180, 1}, SnapCase{"T twice", 2, 0, 0, {}, 0, 360, 1},
+        SnapCase{"Shift and Right", 0, 0, 1, {kKeyShift}, 0, 45, 0},
+        SnapCase{"Shift and Left", 0, 1, 0, {kKeyShift}, 0, -45, 0},
+        SnapCase{
+            "Shift and Right, the arrow still held: no held turn on top", 0, 0, 1, {kKeyShift, kKeyRight}, 0, 45, 0},
+        SnapCase{"Shift and Right with the mouse's 10 pixels", 0, 0, 1, {}, 10, 46.5, 1},
+        SnapCase{"Shift and Right twice", 0, 0, 2, {}, 0, 90, 1},
+        SnapCase{"T and a held arrow", 1, 0, 0, {kKeyRight}, 0, 181.8, 1}));
 
 TEST(LevelGainTest, ThreeDecibelsAStepFromFullLevel) {
   for (int step = 0; step <= 10; ++step) {
@@ -272,8 +273,8 @@ TEST_F(PaceTest, MinusAndEqualsStepTheLevelBetweenFullAndMinusThirty) {
     int minus, equals;
     int level;
   };
-  for (const Step s : {Step{1, 0, 1}, Step{3, 0, 4}, Step{20, 0, 10}, Step{1, 0, 10}, Step{0, 1, 9},
-                       Step{2, 1, 10}, Step{0, 30, 0}, Step{0, 1, 0}}) {
+  for (const Step s : {Step{1, 0, 1}, Step{3, 0, 4}, Step{20, 0, 10}, Step{1, 0, 10}, Step{0, 1, 9}, Step{2, 1, 10},
+                       Step{0, 30, 0}, Step{0, 1, 0}}) {
     pf.keyHits[kKeyMinus] = s.minus;
     pf.keyHits[kKeyEquals] = s.equals;
     pf.said.clear();
@@ -341,7 +342,7 @@ TEST_F(ClosingTest, WithoutEnterTheProgramEndsAfterSevenSecondsOfPlayNotOfPause)
   const int status = Run([&](int waits) {
     if (waits == 1) PlacePlayer(780, 0, 0);
     if (waits == 2) closingAt = pf.now - pf.tickMs;
-    if (waits == 300) pf.keyHits[kKeyP] = 1;  // paused over the time the closing would have ended
+    if (waits == 300) pf.keyHits[kKeyP] = 1;      // paused over the time the closing would have ended
     if (waits == 400) pf.keyHits[kKeyEnter] = 1;  // paused: no new game, and not kept
     if (waits == 450) pf.keyHits[kKeyP] = 1;
   });

@@ -32,8 +32,7 @@ TEST_F(MixerTest, APauseFadesOutInOneBlockHoldsEveryVoiceAndGoesOnFromThere) {
   const float step = -1.0f / kBlockFrames;
   for (std::size_t i = 0; i < kBlockFrames; ++i) {
     const float sample = static_cast<float>(kBlockFrames + i + 1) / 32768.0f;
-    ASSERT_NEAR(fade.L(i), sample * (1.0f + step * static_cast<float>(i + 1)), 1e-7f)
-        << "a straight fade, frame " << i;
+    ASSERT_NEAR(fade.L(i), sample * (1.0f + step * static_cast<float>(i + 1)), 1e-7f) << "a straight fade, frame " << i;
   }
   EXPECT_EQ(fade.L(kBlockFrames - 1), 0.0f) << "silent at the block's end";
   for (int b = 0; b < 5; ++b) {
