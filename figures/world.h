@@ -65,6 +65,7 @@ void SetWorld(World* w);
 int RandRange(int lo, int hi);
 
 // The end of a game, which the game flow owns and the figures call: flag 1
-// plays the closing sound; then seven seconds' pause and the end, with status
-// 0. Nothing of the pass that calls it runs after it.
+// plays the closing sound; then seven seconds of the game's clock and the
+// end, with status 0, unless Enter starts another game in them. Nothing of
+// the pass that calls it runs after it.
 [[noreturn]] void EndGame(int flag);

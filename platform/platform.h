@@ -87,7 +87,6 @@ class ClockFace {
   // Milliseconds, 32-bit signed; non-negative and far below 2^31 - 1 for the
   // length of a game, and different from run to run.
   virtual int Millisecs() = 0;
-  virtual void Delay(int ms) = 0;
   // Stops the sound and closes the display before the process ends.
   [[noreturn]] virtual void End(int status) = 0;
 };

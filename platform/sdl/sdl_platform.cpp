@@ -165,16 +165,6 @@ Timer* SdlPlatform::CreateTimer(int hz) {
 
 int SdlPlatform::Millisecs() { return services_->clock.Millisecs(); }
 
-void SdlPlatform::Delay(int ms) {
-  // In slices, so Ctrl+C ends even the seven-second pause at once.
-  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms > 0 ? ms : 0);
-  for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-    CheckSignals(*services_);
-    SDL_Delay(static_cast<Uint32>(end - now < 10 ? end - now : 10));
-  }
-  CheckSignals(*services_);
-}
-
 void SdlPlatform::End(int status) { EndProcess(*services_, status); }
 
 bool SdlPlatform::BackendExists(const char* name) { return services_->registry.Exists(name); }

@@ -32,7 +32,6 @@ class SdlPlatform : public Platform {
 
   Timer* CreateTimer(int hz) override;
   int Millisecs() override;
-  void Delay(int ms) override;
   [[noreturn]] void End(int status) override;
 
   bool BackendExists(const char* name) override;

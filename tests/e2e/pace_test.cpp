@@ -67,6 +67,20 @@ HeldShot HearHeldShot(const Scene& s, std::size_t fired) {
   return h;
 }
 
+// Until the output from frame from on holds a sample at least half of full
+// scale, as the shot's head is: it has begun to sound. False after seconds.
+bool AwaitLoud(Scene& s, std::size_t from, double seconds = 5) {
+  const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    const Clip out = s.Capture(from);
+    for (std::size_t i = 0; i < out.Frames(); ++i) {
+      if (std::fabs(out.left[i]) >= 0.5f || std::fabs(out.right[i]) >= 0.5f) return true;
+    }
+    s.Sleep(0.01);
+  }
+  return false;
+}
+
 std::map<std::string, std::string> Joined(std::map<std::string, std::string> a,
                                           const std::map<std::string, std::string>& b) {
   a.insert(b.begin(), b.end());
@@ -79,8 +93,8 @@ TEST(Pace, PHoldsTheWorldAndEverySoundAndPlaysOnFromThere) {
   s.StartPlaying(speech.Env());
   const std::size_t fired = s.FramesNow();
   s.Key("space");
-  s.Sleep(0.25);  // into the shot, which lasts 0.8 s
-  s.Key("p");
+  ASSERT_TRUE(AwaitLoud(s, fired)) << "the shot";
+  s.Key("p");  // into the shot, which lasts 0.8 s
   speech.AwaitSaid(1);
   // Every press that would move the world, while paused; then R, which
   // answers.
@@ -123,7 +137,7 @@ TEST(Pace, AwayFromTheWindowTheWorldHoldsAndPlaysOnOnReturn) {
   ASSERT_FALSE(other.empty()) << "the other program's window appears";
   const std::size_t fired = s.FramesNow();
   s.Key("space");
-  s.Sleep(0.25);
+  ASSERT_TRUE(AwaitLoud(s, fired)) << "the shot";
   s.Ask({"xdotool", "windowfocus", "--sync", other});
   s.Sleep(2.0);
   EXPECT_TRUE(s.Running()) << "away is no end";

@@ -97,12 +97,6 @@ int FakePlatform::Millisecs() {
   return reading;
 }
 
-void FakePlatform::Delay(int ms) {
-  calls.push_back("Delay " + std::to_string(ms));
-  delayed += ms;
-  now += ms;
-}
-
 void FakePlatform::End(int status) {
   calls.push_back("End " + std::to_string(status));
   endedAt = now;

@@ -68,7 +68,6 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   std::map<const platform::Sound*, std::string> paths;
   int waits = 0;
   int drawsTaken = 0;             // Rnd() calls
-  int delayed = 0;                // milliseconds slept
   int endedAt = 0;                // the clock as End was called
   std::vector<std::string> said;  // the words spoken, in order
 
@@ -87,7 +86,6 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   int MouseXSpeed() override;
   platform::Timer* CreateTimer(int hz) override;
   int Millisecs() override;
-  void Delay(int ms) override;
   [[noreturn]] void End(int status) override;
   void SeedRnd(int seed) override;
   double Rnd() override;

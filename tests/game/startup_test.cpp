@@ -204,7 +204,6 @@ struct ClockOnly : platform::Platform {
   TickingTimer timer{now};
   platform::Timer* CreateTimer(int) override { return &timer; }
   int Millisecs() override { return now; }
-  void Delay(int ms) override { now += ms; }
   [[noreturn]] void End(int status) override { throw ProcessEnded{status}; }
 };
 
