@@ -6,7 +6,7 @@
 void MainLoop(platform::Timer* tmr) {
   platform::Platform& pf = world->pf;
   for (;;) {
-    // Asked before every pass, the first included; a pause holds it not.
+    // Asked before every pass, the first included, paused or not.
     if (pf.KeyHits(platform::kKeyEscape)) pf.End(0);
     Pass();
     tmr->Wait();
