@@ -11,12 +11,19 @@ int TPlr::Update() {
   // A held arrow turns 90 degrees a second, into the same sum as the mouse;
   // with none held the sum is the mouse's alone, to the bit. With a Shift
   // held the arrows turn by an eighth a press instead, and T turns about:
-  // whole turns in one tick, heard as a flick of the mouse.
+  // whole turns in one tick, heard as a flick of the mouse. An arrow pressed
+  // with a Shift turns no more while it stays held, so letting go of the
+  // Shift first adds no held turn.
   const int shift = pf.KeyDown(platform::kKeyShift);
-  const int left = shift ? 0 : pf.KeyDown(platform::kKeyLeft);
-  const int right = shift ? 0 : pf.KeyDown(platform::kKeyRight);
-  const int snap =
-      45 * (pf.ShiftHits(platform::kKeyRight) - pf.ShiftHits(platform::kKeyLeft)) + 180 * pf.KeyHits(platform::kKeyT);
+  const int leftSnaps = pf.ShiftHits(platform::kKeyLeft);
+  const int rightSnaps = pf.ShiftHits(platform::kKeyRight);
+  const int leftDown = pf.KeyDown(platform::kKeyLeft);
+  const int rightDown = pf.KeyDown(platform::kKeyRight);
+  snappedLeft = leftDown && (snappedLeft || leftSnaps);
+  snappedRight = rightDown && (snappedRight || rightSnaps);
+  const int left = leftDown && !shift && !snappedLeft;
+  const int right = rightDown && !shift && !snappedRight;
+  const int snap = 45 * (rightSnaps - leftSnaps) + 180 * pf.KeyHits(platform::kKeyT);
   a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left) + snap);
   Recentre();
 

@@ -25,6 +25,9 @@ class TPlr : public TFig {
 
   // The heading the game started with, which F speaks as north.
   float startHeading = 0;
+  // The arrow is held since a press with a Shift, and turns no more.
+  int snappedLeft = 0;
+  int snappedRight = 0;
 
   void Answer();  // the words asked for this tick
 };

@@ -259,6 +259,20 @@ INSTANTIATE_TEST_SUITE_P(
         SnapCase{"Shift and Right twice", 0, 0, 2, {}, 0, 90, 1},
         SnapCase{"T and a held arrow", 1, 0, 0, {kKeyRight}, 0, 181.8, 1}));
 
+TEST_F(PaceTest, AnArrowPressedWithShiftTurnsNoMoreWhileItStaysHeld) {
+  PlacePlayer(0, 0, 10);
+  pf.shiftHits[kKeyLeft] = 1;
+  pf.held = {kKeyLeft};  // the Shift let go first
+  Tick();
+  Tick();
+  EXPECT_FLOAT_EQ(plr().a, -35) << "the eighth alone";
+  pf.held.clear();
+  Tick();
+  pf.held = {kKeyLeft};  // pressed again, without a Shift
+  Tick();
+  EXPECT_FLOAT_EQ(plr().a, -35 - 1.8f) << "a plain press turns while held, as ever";
+}
+
 TEST(LevelGainTest, ThreeDecibelsAStepFromFullLevel) {
   for (int step = 0; step <= 10; ++step) {
     EXPECT_NEAR(20 * std::log10(LevelGain(step)), -3.0 * step, 1e-4) << "step " << step;
