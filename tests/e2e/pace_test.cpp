@@ -24,30 +24,6 @@ namespace {
 
 using Seconds = std::chrono::duration<double>;
 
-// The longest run of frames that are exactly silent on both sides, as
-// [first, end) within out.
-std::pair<std::size_t, std::size_t> LongestSilence(const Clip& out) {
-  std::pair<std::size_t, std::size_t> best{0, 0};
-  std::size_t first = 0;
-  for (std::size_t i = 0; i <= out.Frames(); ++i) {
-    if (i < out.Frames() && out.left[i] == 0.0f && out.right[i] == 0.0f) continue;
-    if (i - first > best.second - best.first) best = {first, i};
-    first = i + 1;
-  }
-  return best;
-}
-
-// out with the frames [cut.first, cut.second) taken away.
-Clip Without(const Clip& out, std::pair<std::size_t, std::size_t> cut) {
-  Clip c;
-  for (std::size_t i = 0; i < out.Frames(); ++i) {
-    if (i >= cut.first && i < cut.second) continue;
-    c.left.push_back(out.left[i]);
-    c.right.push_back(out.right[i]);
-  }
-  return c;
-}
-
 // How a shot fired before a hold comes through it: the silence of the hold,
 // and the shot found whole once that silence is cut out.
 struct HeldShot {
@@ -60,9 +36,9 @@ HeldShot HearHeldShot(const Scene& s, std::size_t fired) {
   const Clip out = s.Capture(fired);
   const Clip sht = DecodeSound(Scene::OriginalSfx("sht"));
   HeldShot h;
-  const auto silence = LongestSilence(out);
-  h.silent_seconds = static_cast<double>(silence.second - silence.first) / kRate;
-  h.whole = SoundSearch(Without(out, silence), sht, 0, out.Frames() - (silence.second - silence.first)).Best();
+  const Span silence = LongestSilence(out);
+  h.silent_seconds = static_cast<double>(silence.Frames()) / kRate;
+  h.whole = SoundSearch(Without(out, silence), sht, 0, out.Frames() - silence.Frames()).Best();
   h.split = h.whole.frame < silence.first && silence.first < h.whole.frame + sht.Frames();
   return h;
 }
