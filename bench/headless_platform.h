@@ -30,7 +30,6 @@ class HeadlessPlatform final : public platform::Platform {
   // The tick timer goes with the clock: a Wait is one Advance.
   platform::Timer* CreateTimer(int hz) override;
   int Millisecs() override { return now_; }
-  void Delay(int) override { throw Ended(); }
   [[noreturn]] void End(int) override { throw Ended(); }
   // Paths are the game's own, sfx/...; read from the build's sound bank.
   const platform::Sound* LoadSound(const char* path, int flags) override;

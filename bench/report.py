@@ -167,19 +167,26 @@ def timed_games(d, table):
         table.add("games the zombies ended early", ", ".join(ended), "", "")
 
 
-def standing_still(d, table):
+def thread_shares(path):
+    """The game thread's and the bare loop's shares of a core (stat; schedstat)
+    over the rounds in path, and their wall seconds."""
     sums = [0.0] * 6  # game cpu, wall, run; bare cpu, wall, run
-    quiet = d / "quiet.txt"
-    for line in quiet.read_text().split("\n") if quiet.exists() else []:
+    for line in path.read_text().split("\n") if path.exists() else []:
         f = line.split()
         if len(f) == 8 and f[0] == "game" and f[4] == "bare":
             sums = [a + float(b) for a, b in zip(sums, f[1:4] + f[5:8])]
     share = lambda t, wall: 100 * t / wall if wall else NAN
-    g, b = share(sums[0], sums[1]), share(sums[3], sums[4])
-    gr, br = share(sums[2], sums[1]), share(sums[5], sums[4])
-    table.add("standing still: the game thread's share of a core (stat; schedstat)",
-              f"{g:.2f} %; {gr:.2f} % over {sums[1]:.0f} s", f"bare loop: {b:.2f} %; {br:.2f} % over {sums[4]:.0f} s",
-              f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5)
+    return (share(sums[0], sums[1]), share(sums[2], sums[1]), sums[1], share(sums[3], sums[4]),
+            share(sums[5], sums[4]), sums[4])
+
+
+def standing_still(d, table):
+    for what, name in (("standing still", "quiet"), ("paused", "paused")):
+        g, gr, gw, b, br, bw = thread_shares(d / f"{name}.txt")
+        table.add(f"{what}: the game thread's share of a core (stat; schedstat)",
+                  f"{g:.2f} %; {gr:.2f} % over {gw:.0f} s", f"bare loop: {b:.2f} %; {br:.2f} % over {bw:.0f} s",
+                  f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5)
+    b = thread_shares(d / "quiet.txt")[3]
     still = read_log(d / "still.drv")
     if "quiet" in still:
         wall, cpu = still["quiet"]

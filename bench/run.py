@@ -8,7 +8,8 @@ The order: the micro benchmarks (mixer, OpenAL Soft, plain decode, a pass);
 five start-ups each followed by the bare SDL window's; the timed games under
 input_driver (200 shots, standing still, 200 presses of the speaking keys,
 each followed by the bare loop for as long; the shots through SDL_mixer);
-the game thread standing still beside the bare loop; last, through a private
+the game thread standing still, then paused, beside the bare loop; last,
+through a private
 PipeWire (bench/server_bench.py). The game's words go to a speech server of
 our own throughout. SDL's disk driver, writing to /dev/null, stands in for a
 sound card, paced as one, except through the server.
@@ -82,14 +83,30 @@ class Bench:
     def bare_loop(self, ticks, log):
         return harness.spawn([self.build / "bench" / "bare_loop", str(ticks), log], None, self.err)
 
-    def quiet_thread(self):
+    def paused(self, said):
+        """Presses P in the game's window, and waits for the game to say it
+        paused; False where it didn't within two seconds."""
+        before = said.read_text().count("paused") if said.exists() else 0
+        subprocess.run(["xdotool", "key", "p"], env=self.env, stderr=self.err, check=True)
+        for _ in range(200):
+            if said.exists() and said.read_text().count("paused") > before:
+                return True
+            time.sleep(0.01)
+        return False
+
+    def quiet_thread(self, name="quiet", pause=False):
         """The game thread's share of a core while the player stands still,
-        then the bare loop's measured alike, QUIET_ROUNDS times; a game the
-        zombies end within its round counts for nothing."""
-        with open(self.out / "quiet.txt", "w") as lines:
+        or with the game paused, then the bare loop's measured alike,
+        QUIET_ROUNDS times; a game the zombies end within its round, or one
+        that didn't pause, counts for nothing."""
+        with open(self.out / f"{name}.txt", "w") as lines:
             for _ in range(QUIET_ROUNDS):
                 game = harness.spawn([self.build / "earshot"], self.env, self.err)
                 time.sleep(3)  # start-up: the window, the sound bank
+                if pause and not self.paused(self.out / "speech" / "said"):
+                    log("the game didn't say it paused")
+                    harness.stop(game)
+                    continue
                 try:
                     share = thread_share(game.pid, QUIET_SECONDS)
                 except OSError:  # its /proc went with it
@@ -132,6 +149,8 @@ def main():
             bench.play("sdl_mixer", "earshot_timed_sdl_mixer", "shots", "200", "32")
         log("the game thread standing still beside the bare loop...")
         bench.quiet_thread()
+        log("the game thread paused beside the bare loop...")
+        bench.quiet_thread("paused", pause=True)
         log("through a private PipeWire...")
         found = server_bench.measure(str(build), str(out / "server"), xvfb)
         (out / "server.json").write_text(json.dumps(found))

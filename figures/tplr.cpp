@@ -9,14 +9,23 @@ int TPlr::Update() {
   platform::Platform& pf = world->pf;
 
   // A held arrow turns 90 degrees a second, into the same sum as the mouse;
-  // with none held the sum is the mouse's alone, to the bit.
-  const int left = pf.KeyDown(platform::kKeyLeft);
-  const int right = pf.KeyDown(platform::kKeyRight);
-  a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left));
-  // Re-centre, and let the second query take up the jump, so that the next
-  // tick measures only what the player moved.
-  pf.MoveCursor(world->width / 2, world->height / 2);
-  pf.MouseXSpeed();
+  // with none held the sum is the mouse's alone, to the bit. With a Shift
+  // held the arrows turn by an eighth a press instead, and T turns about:
+  // whole turns in one tick, heard as a flick of the mouse. An arrow pressed
+  // with a Shift turns no more while it stays held, so letting go of the
+  // Shift first adds no held turn.
+  const int shift = pf.KeyDown(platform::kKeyShift);
+  const int leftSnaps = pf.ShiftHits(platform::kKeyLeft);
+  const int rightSnaps = pf.ShiftHits(platform::kKeyRight);
+  const int leftDown = pf.KeyDown(platform::kKeyLeft);
+  const int rightDown = pf.KeyDown(platform::kKeyRight);
+  snappedLeft = leftDown && (snappedLeft || leftSnaps);
+  snappedRight = rightDown && (snappedRight || rightSnaps);
+  const int left = leftDown && !shift && !snappedLeft;
+  const int right = rightDown && !shift && !snappedRight;
+  const int snap = 45 * (rightSnaps - leftSnaps) + 180 * pf.KeyHits(platform::kKeyT);
+  a = static_cast<float>(a + double{0.15f} * pf.MouseXSpeed() + 1.8 * (right - left) + snap);
+  Recentre();
 
   const int ahead = pf.KeyDown(platform::kKeyW) | pf.KeyDown(platform::kKeyUp);
   const int back = pf.KeyDown(platform::kKeyS) | pf.KeyDown(platform::kKeyDown);
@@ -50,9 +59,9 @@ int TPlr::Update() {
 
   // Asked on every tick, so a press while the call is refused is dropped.
   if (pf.MouseHits(platform::kMouseRight) + pf.KeyHits(platform::kKeyEnter)) {
-    if (pf.Millisecs() >= t) {
+    if (world->Millisecs() >= t) {
       world->tgt->Play(world->sndLck, 1.0f, 200.0f);
-      t = pf.Millisecs() + 1000;
+      t = world->Millisecs() + 1000;
     }
   }
 
@@ -90,11 +99,18 @@ void TPlr::Answer() {
   // One short message, so a player can take it in at once and ask again.
   if (pf.KeyHits(platform::kKeyH)) {
     pf.Say(
-        "Arrows turn and walk, A and D side-step, Space fires, Enter calls the target, "
-        "R shots and lives, F heading, B behind cue, Escape quits");
+        "Arrows turn and walk, Shift and an arrow turn 45 degrees, T turns about, A and D side-step, "
+        "Space fires, Enter calls the target, R shots and lives, F heading, B behind cue, P pause, "
+        "minus and equals the game's level, Escape quits");
   }
   if (pf.KeyHits(platform::kKeyR)) pf.Say(SupplyWords(ammo, l).c_str());
   if (pf.KeyHits(platform::kKeyF)) pf.Say(HeadingWords(a, startHeading).c_str());
+}
+
+void Recentre() {
+  platform::Platform& pf = world->pf;
+  pf.MoveCursor(world->width / 2, world->height / 2);
+  pf.MouseXSpeed();
 }
 
 std::string HeadingWords(double a, double start) {

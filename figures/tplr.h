@@ -1,4 +1,5 @@
-// The player: turns with the mouse or the Left and Right arrows, walks with W
+// The player: turns with the mouse or the Left and Right arrows (at once
+// with T or with Shift and an arrow), walks with W
 // and S or Up and Down, side-steps with A and D, fires with the left button or
 // Space and calls the target with the right button or Enter. H, R and F ask
 // for the controls, the shots and lives, and the heading in words.
@@ -24,10 +25,16 @@ class TPlr : public TFig {
 
   // The heading the game started with, which F speaks as north.
   float startHeading = 0;
+  // The arrow is held since a press with a Shift, and turns no more.
+  int snappedLeft = 0;
+  int snappedRight = 0;
 
- private:
   void Answer();  // the words asked for this tick
 };
+
+// Moves the pointer to the window's centre and lets the second question take
+// up the jump, so that the next tick measures only what the player moved.
+void Recentre();
 
 // The words F speaks for heading a, with start as north: the nearest of the
 // eight compass points, then the whole degrees clockwise, "north-east, 45".

@@ -6,19 +6,18 @@
 #include "sound/degrees.h"
 
 int TZmb::Update() {
-  platform::Platform& pf = world->pf;
   if (l == 0) return 0;
 
   // Every test and every new time reads the clock afresh.
-  if (pf.Millisecs() >= tb) {
+  if (world->Millisecs() >= tb) {
     c = Play(world->sndBrt[RandRange(0, 2)], 0.3f, 50.0f);
-    tb = pf.Millisecs() + bi;
+    tb = world->Millisecs() + bi;
   }
 
-  if (pf.Millisecs() >= tm) {
+  if (world->Millisecs() >= tm) {
     m = 1 - m;
     Stp();  // a footstep both when it sets off and when it stops
-    const int now = pf.Millisecs();
+    const int now = world->Millisecs();
     tm = now + (m == 1 ? RandRange(2000, 5000) : RandRange(8000, 20000));
   }
 
@@ -27,7 +26,7 @@ int TZmb::Update() {
     y = static_cast<float>(y + Sin(a) * double{0.7f});
   }
 
-  if (pf.Millisecs() >= ta) {
+  if (world->Millisecs() >= ta) {
     const TPlr& player = *world->plr;
     const float dx = player.x - x;
     const float dy = player.y - y;
@@ -36,14 +35,14 @@ int TZmb::Update() {
       Play(world->sndWsh, 1.0f, 200.0f);
       a = static_cast<float>(ATan2(dy, dx));
       // A standing zombie sets off at its next update.
-      if (m == 0) tm = pf.Millisecs();
+      if (m == 0) tm = world->Millisecs();
     }
     if (distance < 30.0f) {
       Play(world->sndPch, 1.0f, 200.0f);
       world->plr->l = world->plr->l - 1;
       if (world->plr->l == 0) EndGame(0);
     }
-    ta = pf.Millisecs() + 800;
+    ta = world->Millisecs() + 800;
   }
 
   TFig::Update();

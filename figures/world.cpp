@@ -2,6 +2,11 @@
 
 World* world = nullptr;
 
+int World::Millisecs() {
+  const int now = pace.paused ? pace.heldSince : pf.Millisecs();
+  return now - pace.heldFor;
+}
+
 void SetWorld(World* w) {
   world = w;
   stage = w;

@@ -13,8 +13,23 @@
 #include "sound/stage.h"
 #include "sound/tpos.h"
 
+// The player's pace, which the game flow keeps: every game starts with none
+// of it, at full level and nothing paused.
+struct Pace {
+  int byKey = 0;      // P paused the game
+  int paused = 0;     // the world holds: paused by P, or the window lacks the focus
+  int level = 0;      // the game's own level, in 3 dB steps below full: 0 to 10
+  int heldSince = 0;  // the platform's clock as the world began to hold
+  int heldFor = 0;    // milliseconds the world held before that, over the game
+};
+
 struct World : Stage {
   using Stage::Stage;
+
+  // The game's clock: the platform's, less every moment the world held, and
+  // standing still while it holds. Every timer of the game reads this, so
+  // none of them counts a pause.
+  int Millisecs();
 
   int width = 0;  // of the chosen display mode
   int height = 0;
@@ -34,6 +49,9 @@ struct World : Stage {
   std::unique_ptr<TPlr> plr;
   std::unique_ptr<TPos> tgt;                // the target point, at (800, 0) for the whole game
   std::vector<std::unique_ptr<TZmb>> zmbs;  // fallen ones included
+
+  platform::Timer* tmr = nullptr;  // the tick timer of the main loop and the closing seconds; the platform's
+  Pace pace;
 };
 
 // The world of the game being played.
@@ -47,6 +65,7 @@ void SetWorld(World* w);
 int RandRange(int lo, int hi);
 
 // The end of a game, which the game flow owns and the figures call: flag 1
-// plays the closing sound; then seven seconds' pause and the end, with status
-// 0. Nothing of the pass that calls it runs after it.
+// plays the closing sound; then seven seconds of the game's clock and the
+// end, with status 0, unless Enter starts another game in them. Nothing of
+// the pass that calls it runs after it.
 [[noreturn]] void EndGame(int flag);

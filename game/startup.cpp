@@ -3,23 +3,34 @@
 platform::Timer* Startup() {
   platform::Platform& pf = world->pf;
   // First, so the timer runs through the whole set-up.
-  platform::Timer* tmr = pf.CreateTimer(50);
+  world->tmr = pf.CreateTimer(50);
   world->sndBrt = {};
   world->sndStp = {};
-  world->startTime = pf.Millisecs();
-  pf.SeedRnd(world->startTime);
+  SeedWorld();
   InitGraphics();
   InitAudio();
+  CreateWorld();
+  return world->tmr;
+}
+
+void SeedWorld() {
+  world->startTime = world->Millisecs();
+  world->pf.SeedRnd(world->startTime);
+}
+
+void CreateWorld() {
+  platform::Platform& pf = world->pf;
   world->chns = {};
+  world->listener.cue = 0;
   CreatePlayer();
   world->listener.pose = world->plr.get();
   world->tgt = std::make_unique<TPos>();
   world->tgt->x = 800.0f;
+  world->zmbs.clear();
   SpawnZombies();
   pf.MoveCursor(world->width / 2, world->height / 2);
   // So the first pass measures only movement made after the centring.
   pf.MouseXSpeed();
-  return tmr;
 }
 
 int InitGraphics() {

@@ -32,6 +32,10 @@ inline constexpr int kKeyEscape = 27, kKeyW = 87, kKeyS = 83, kKeyA = 65, kKeyD 
 inline constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 inline constexpr int kKeySpace = 32, kKeyEnter = 13, kKeyH = 72, kKeyR = 82, kKeyF = 70;
 inline constexpr int kKeyB = 66;
+// The player's pace: P pauses, T turns about, Shift with an arrow turns by an
+// eighth, and Minus and Equals (by their place, right of 0) set the game's
+// level. Shift is either of them.
+inline constexpr int kKeyP = 80, kKeyT = 84, kKeyShift = 16, kKeyMinus = 189, kKeyEquals = 187;
 inline constexpr int kMouseLeft = 1, kMouseRight = 2, kMouseMiddle = 3;
 
 // The periodic tick timer.
@@ -67,6 +71,12 @@ class InputFace {
   virtual int KeyHits(int /*key*/) { return 0; }       // presses since last asked; repeats don't count
   virtual int MouseHits(int /*button*/) { return 0; }  // presses since last asked
   virtual int MouseXSpeed() { return 0; }              // horizontal pixels moved since last asked
+  // Presses of key made while a Shift was held, since last asked; each is
+  // counted by KeyHits too, and each question resets only its own count.
+  virtual int ShiftHits(int /*key*/) { return 0; }
+  // 1 while the game's window has the keyboard, or before it first had it;
+  // 0 while another program has it.
+  virtual int HasFocus() { return 1; }
 };
 
 class ClockFace {
@@ -77,7 +87,6 @@ class ClockFace {
   // Milliseconds, 32-bit signed; non-negative and far below 2^31 - 1 for the
   // length of a game, and different from run to run.
   virtual int Millisecs() = 0;
-  virtual void Delay(int ms) = 0;
   // Stops the sound and closes the display before the process ends.
   [[noreturn]] virtual void End(int status) = 0;
 };
@@ -121,6 +130,9 @@ class SpeechFace {
   // Cuts short the game's own message that is still being spoken, never
   // another program's; never holds up a pass.
   virtual void Say(const char* /*words*/) {}
+  // The same, but only while a screen reader runs: words that a player who
+  // sees the screen has no need of.
+  virtual void SayToReader(const char* /*words*/) {}
 };
 
 class Platform : public DisplayFace,
@@ -139,6 +151,9 @@ class Platform : public DisplayFace,
   void ChannelPlay(Channel c, const Sound* snd) { Backend().ChannelPlay(c, snd); }
   int ChannelPlaying(Channel c) { return Backend().ChannelPlaying(c); }
   void StopChannel(Channel c) { Backend().StopChannel(c); }
+  void PauseAll(bool on) { Backend().PauseAll(on); }
+  void MasterVolume(float vol) { Backend().MasterVolume(vol); }
+  void StopAll() { Backend().StopAll(); }
 };
 
 }  // namespace platform

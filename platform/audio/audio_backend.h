@@ -34,6 +34,16 @@ class AudioBackend {
   virtual void ChannelPlay(Channel, const Sound*) {}
   virtual int ChannelPlaying(Channel) { return 0; }
   virtual void StopChannel(Channel) {}
+
+  // Every sound holds where it is, fading out rather than clicking, and goes
+  // on from there, fading in, once the pause is lifted. Held sounds still
+  // play, and sounds started meanwhile begin at the lift.
+  virtual void PauseAll(bool /*on*/) {}
+  // A gain on every sound at once, from 0 to 1 (a new back end's), ramped
+  // like a channel's volume.
+  virtual void MasterVolume(float /*vol*/) {}
+  // Stops every channel, those of plain plays included, as StopChannel does.
+  virtual void StopAll() {}
 };
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 //
 //   game -> audio: pan, volume, the behind cue's amount, the sound, the number
 //                  of the latest start and the number of the start that a
-//                  stop cancelled;
+//                  stop cancelled; and for the whole mix, the pause and the
+//                  master volume;
 //   audio -> game: the number of the latest start whose last sample was mixed.
 //
 // A start is published by storing its number with release after the sound;
@@ -175,6 +176,12 @@ struct Mixer::Impl {
   float left[kBlockFrames];
   float right[kBlockFrames];
 
+  // The whole mix's gain: the game thread's master volume, or 0 while
+  // paused. The audio thread ramps from the gain it last applied.
+  std::atomic<bool> paused{false};
+  std::atomic<float> master{1.0f};
+  float applied = 1.0f;
+
   const Painters painters;
 
   Impl() {
@@ -273,6 +280,16 @@ void Mixer::Impl::MixVoice(Shared& sh, Voice& v, std::size_t frames) {
 }
 
 void Mixer::Impl::MixBlock(float* out, std::size_t frames) {
+  const bool hold = paused.load(std::memory_order_relaxed);
+  const float from = applied;
+  const float to = hold ? 0.0f : master.load(std::memory_order_relaxed);
+  applied = to;
+  // Faded out: no voice moves, so each goes on from the very sample where
+  // the fade left it. Starts and stops wait in the shared state meanwhile.
+  if (hold && from == 0.0f) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    return;
+  }
   std::fill(left, left + frames, 0.0f);
   std::fill(right, right + frames, 0.0f);
   for (int w = 0; w < kWords; ++w) {
@@ -285,9 +302,13 @@ void Mixer::Impl::MixBlock(float* out, std::size_t frames) {
       if (!voice[c].active) live[w] &= ~(uint64_t{1} << (c % 64));
     }
   }
+  // At a steady gain of 1 every frame is multiplied by exactly 1: the mix
+  // is the voices' sum to the bit.
+  const float step = (to - from) / static_cast<float>(frames);
   for (std::size_t i = 0; i < frames; ++i) {
-    out[2 * i] = left[i];
-    out[2 * i + 1] = right[i];
+    const float gain = from + step * static_cast<float>(i + 1);
+    out[2 * i] = left[i] * gain;
+    out[2 * i + 1] = right[i] * gain;
   }
 }
 
@@ -350,6 +371,18 @@ void Mixer::PlayPlain(const Sound* snd) {
   if (c == kNoChannel) return;
   impl_->plain.push_back(c);
   Start(c, snd);
+}
+
+void Mixer::SetPaused(bool on) { impl_->paused.store(on, std::memory_order_relaxed); }
+
+void Mixer::SetMaster(float vol) { impl_->master.store(vol, std::memory_order_relaxed); }
+
+void Mixer::StopAll() {
+  Impl& m = *impl_;
+  for (int p = 0; p < kMaxChannels; ++p) {
+    if (m.owner[p].allocated) m.Release(p);
+  }
+  m.plain.clear();
 }
 
 void Mixer::EndAll() {

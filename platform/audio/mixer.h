@@ -39,6 +39,12 @@ class Mixer {
   int Playing(Channel c);
   void Stop(Channel c);
   void PlayPlain(const Sound* snd);  // on a channel the mixer takes and frees itself
+  // As AudioBackend's: the pause fades the whole mix out across the next
+  // block and then holds every voice where it is, and the lift fades it in
+  // again from there; the master volume is ramped across the next block.
+  void SetPaused(bool on);
+  void SetMaster(float vol);
+  void StopAll();
   // Only while no thread mixes and none starts a sound (the output went
   // away), from any thread: every sound ends where it stands, as if its last
   // sample had been mixed. Channels stay allocated.

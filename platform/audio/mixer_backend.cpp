@@ -149,4 +149,12 @@ int MixerBackend::ChannelPlaying(Channel c) { return Live() ? out_->mixer.Playin
 
 void MixerBackend::StopChannel(Channel c) { out_->mixer.Stop(c); }
 
+// The mixer keeps both across a lost output, so the output that opens next
+// plays as paused and as loud as the game last asked.
+void MixerBackend::PauseAll(bool on) { out_->mixer.SetPaused(on); }
+
+void MixerBackend::MasterVolume(float vol) { out_->mixer.SetMaster(vol); }
+
+void MixerBackend::StopAll() { out_->mixer.StopAll(); }
+
 }  // namespace platform

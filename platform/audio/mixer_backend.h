@@ -70,6 +70,9 @@ class MixerBackend final : public AudioBackend {
   void ChannelPlay(Channel c, const Sound* snd) override;
   int ChannelPlaying(Channel c) override;
   void StopChannel(Channel c) override;
+  void PauseAll(bool on) override;
+  void MasterVolume(float vol) override;
+  void StopAll() override;
 
  private:
   struct Output;

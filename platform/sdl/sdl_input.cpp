@@ -27,6 +27,13 @@ int KeyCode(SDL_Scancode sc) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return kKeyEnter;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+      return kKeyShift;
+    case SDL_SCANCODE_MINUS:
+      return kKeyMinus;
+    case SDL_SCANCODE_EQUALS:
+      return kKeyEquals;
     default:
       return 0;
   }
@@ -61,6 +68,7 @@ void InputRecord::Press(Control* c, bool repeat) {
 
 void InputRecord::ClearControls() {
   keys_.fill({});
+  shifted_.fill({});
   buttons_.fill({});
 }
 
@@ -71,8 +79,12 @@ void InputRecord::Handle(const SDL_Event& ev) {
       const int key = KeyCode(ev.key.keysym.scancode);
       if (key == 0) return;
       if (ev.type == SDL_KEYDOWN) {
+        // By the event's own modifiers, so a quick Shift+arrow counts even
+        // where both keys are up again before the game looks.
+        if ((ev.key.keysym.mod & KMOD_SHIFT) != 0) Press(&shifted_[key], ev.key.repeat != 0);
         Press(&keys_[key], ev.key.repeat != 0);
       } else {
+        shifted_[key].held = false;
         keys_[key].held = false;
       }
       return;
@@ -139,6 +151,15 @@ int InputRecord::KeyHits(int key) {
   keys_[key].hits = 0;
   return hits;
 }
+
+int InputRecord::ShiftHits(int key) {
+  if (!Known(shifted_, key)) return 0;
+  const int hits = shifted_[key].hits;
+  shifted_[key].hits = 0;
+  return hits;
+}
+
+int InputRecord::HasFocus() const { return away_ ? 0 : 1; }
 
 int InputRecord::MouseHits(int button) {
   if (!Known(buttons_, button)) return 0;

@@ -15,6 +15,8 @@ class InputRecord {
 
   int KeyDown(int key) const;  // exactly 0 or 1
   int KeyHits(int key);        // presses since last asked; the question resets the count
+  int ShiftHits(int key);      // presses made while a Shift was held; its own count
+  int HasFocus() const;        // 0 while another program has the keyboard
   int MouseHits(int button);
   // Whole pixels the player moved the pointer right since the previous
   // answer; the fraction left over is carried to the next.
@@ -47,10 +49,11 @@ class InputRecord {
   void Press(Control* c, bool repeat);
   void ClearControls();
 
-  // Indexed by the game's key codes (13 Enter, 27 Escape, 32 Space, 37 to 40
-  // the arrows, 65 to 90 the letters) and button numbers (1 left, 2 right,
-  // 3 middle); 0 is never used.
-  std::array<Control, 128> keys_{};
+  // Indexed by the game's key codes (13 Enter, 16 Shift, 27 Escape, 32 Space,
+  // 37 to 40 the arrows, 65 to 90 the letters, 187 Equals, 189 Minus) and
+  // button numbers (1 left, 2 right, 3 middle); 0 is never used.
+  std::array<Control, 256> keys_{};
+  std::array<Control, 256> shifted_{};  // the same keys pressed with a Shift held
   std::array<Control, 4> buttons_{};
   int pointer_x_ = 0;  // where the latest motion event placed the pointer
   int pointer_y_ = 0;

@@ -161,6 +161,16 @@ int SdlPlatform::MouseXSpeed() {
   return services_->input.MouseXSpeed();
 }
 
+int SdlPlatform::ShiftHits(int key) {
+  Pump(*services_);
+  return services_->input.ShiftHits(key);
+}
+
+int SdlPlatform::HasFocus() {
+  Pump(*services_);
+  return services_->input.HasFocus();
+}
+
 Timer* SdlPlatform::CreateTimer(int hz) {
   SdlServices& services = *services_;
   services.timers.push_back(std::make_unique<TickTimer>(hz, SteadyNow, [&services](TickTimer::Nanos left) {
@@ -173,16 +183,6 @@ Timer* SdlPlatform::CreateTimer(int hz) {
 }
 
 int SdlPlatform::Millisecs() { return services_->clock.Millisecs(); }
-
-void SdlPlatform::Delay(int ms) {
-  // In slices, so Ctrl+C ends even the seven-second pause at once.
-  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms > 0 ? ms : 0);
-  for (Uint64 now = SDL_GetTicks64(); now < end; now = SDL_GetTicks64()) {
-    CheckSignals(*services_);
-    SDL_Delay(static_cast<Uint32>(end - now < 10 ? end - now : 10));
-  }
-  CheckSignals(*services_);
-}
 
 void SdlPlatform::End(int status) { EndProcess(*services_, status); }
 
@@ -215,5 +215,7 @@ const Sound* SdlPlatform::LoadSound(const char* path, int /*flags*/) {
 AudioBackend& SdlPlatform::Backend() { return services_->registry.Current(); }
 
 void SdlPlatform::Say(const char* words) { services_->speech.Say(words); }
+
+void SdlPlatform::SayToReader(const char* words) { services_->speech.SayToReader(words); }
 
 }  // namespace platform

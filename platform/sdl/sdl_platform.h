@@ -27,10 +27,11 @@ class SdlPlatform : public Platform {
   int KeyHits(int key) override;
   int MouseHits(int button) override;
   int MouseXSpeed() override;
+  int ShiftHits(int key) override;
+  int HasFocus() override;
 
   Timer* CreateTimer(int hz) override;
   int Millisecs() override;
-  void Delay(int ms) override;
   [[noreturn]] void End(int status) override;
 
   bool BackendExists(const char* name) override;
@@ -39,6 +40,7 @@ class SdlPlatform : public Platform {
   AudioBackend& Backend() override;
 
   void Say(const char* words) override;
+  void SayToReader(const char* words) override;
 
  private:
   std::unique_ptr<SdlServices> services_;

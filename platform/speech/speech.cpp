@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <libspeechd.h>
 
@@ -28,6 +29,9 @@ struct Speech::Shared {
   Clock::time_point focused_at;
   bool name_due = false;  // a screen reader runs: the name for the focus at name_at
   Clock::time_point name_at;
+  std::string reader_words;  // for a screen reader's user only, not yet checked
+  bool has_reader_words = false;
+  Clock::time_point reader_words_at;
   bool ending = false;
 };
 
@@ -87,8 +91,12 @@ class Connection {
   bool told_ = false;  // the missing server has been reported
 };
 
+// The name the first time it is said; from then on the name alone.
+std::string NameWords(bool first) { return first ? std::string(kAppName) + ", press H for help" : kAppName; }
+
 void Serve(const std::shared_ptr<Speech::Shared>& shared) {
   Connection speech;
+  bool named = false;
   std::unique_lock lock(shared->mutex);
   for (;;) {
     shared->wake.wait(lock, [&] { return shared->ending || shared->has_words || shared->name_due; });
@@ -102,28 +110,43 @@ void Serve(const std::shared_ptr<Speech::Shared>& shared) {
     const bool name = shared->name_due && words_at < name_at;
     shared->has_words = shared->name_due = false;
     lock.unlock();
-    if (name) speech.Speak(kAppName, name_at);
+    if (name) {
+      speech.Speak(NameWords(!named), name_at);
+      named = true;
+    }
     if (has_words) speech.Speak(words, words_at);
     lock.lock();
   }
 }
 
 // Asks the buses whether a screen reader runs on a thread of its own, so no
-// word request waits while a bus is slow to answer.
-void CheckOnFocus(const std::shared_ptr<Speech::Shared>& shared) {
+// word request waits while a bus is slow to answer: for the name on focus,
+// and for words meant for a screen reader's user only.
+void CheckForReader(const std::shared_ptr<Speech::Shared>& shared) {
   ScreenReaderCheck reader;
   std::unique_lock lock(shared->mutex);
   for (;;) {
-    shared->wake_check.wait(lock, [&] { return shared->ending || shared->focused; });
+    shared->wake_check.wait(lock, [&] { return shared->ending || shared->focused || shared->has_reader_words; });
     if (shared->ending) return;
-    const Clock::time_point at = shared->focused_at;
-    shared->focused = false;
+    const bool focused = shared->focused, has_reader_words = shared->has_reader_words;
+    const Clock::time_point at = shared->focused_at, reader_words_at = shared->reader_words_at;
+    std::string reader_words;
+    reader_words.swap(shared->reader_words);
+    shared->focused = shared->has_reader_words = false;
     lock.unlock();
     const bool runs = reader.Runs();
     lock.lock();
     if (!runs) continue;
-    shared->name_due = true;
-    shared->name_at = at;
+    if (focused) {
+      shared->name_due = true;
+      shared->name_at = at;
+    }
+    // Words the player asked for since are theirs, and come first.
+    if (has_reader_words && !(shared->words_at > reader_words_at)) {
+      shared->words.swap(reader_words);
+      shared->has_words = true;
+      shared->words_at = reader_words_at;
+    }
     shared->wake.notify_one();
   }
 }
@@ -132,7 +155,7 @@ void CheckOnFocus(const std::shared_ptr<Speech::Shared>& shared) {
 
 Speech::Speech() : shared_(std::make_shared<Shared>()) {
   std::thread([shared = shared_] { Serve(shared); }).detach();
-  std::thread([shared = shared_] { CheckOnFocus(shared); }).detach();
+  std::thread([shared = shared_] { CheckForReader(shared); }).detach();
 }
 
 Speech::~Speech() {
@@ -153,6 +176,16 @@ void Speech::Say(std::string words) {
   }
   // The words passed over, if any, are freed here, outside the lock.
   shared_->wake.notify_one();
+}
+
+void Speech::SayToReader(std::string words) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->reader_words.swap(words);
+    shared_->has_reader_words = true;
+    shared_->reader_words_at = Clock::now();
+  }
+  shared_->wake_check.notify_one();
 }
 
 void Speech::NameOnFocus() {

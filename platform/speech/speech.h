@@ -26,9 +26,13 @@ class Speech {
   // within two seconds is dropped. Where no server can be reached, says so
   // once on stderr and speaks nothing; a server that comes back is used.
   void Say(std::string words);
+  // The same, but only while a screen reader runs; words the player asks for
+  // meanwhile come first.
+  void SayToReader(std::string words);
   // The window took the focus: speaks the game's name, but only while a
   // screen reader runs, whose user hears no title from an SDL window, and
-  // only where the player asked for no words since.
+  // only where the player asked for no words since; the first time, with a
+  // hint to ask for help.
   void NameOnFocus();
 
   struct Shared;  // what the game thread and the speech thread hand over

@@ -222,4 +222,26 @@ std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, Bou
   return merged;
 }
 
+Span LongestSilence(const Clip& out) {
+  Span best;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i <= out.Frames(); ++i) {
+    if (i < out.Frames() && out.left[i] == 0.0f && out.right[i] == 0.0f) continue;
+    if (i - first > best.Frames()) best = {first, i};
+    first = i + 1;
+  }
+  return best;
+}
+
+Clip Without(const Clip& out, Span cut) {
+  Clip c;
+  c.dropouts_unheard = out.dropouts_unheard;
+  for (std::size_t i = 0; i < out.Frames(); ++i) {
+    if (i >= cut.first && i < cut.end) continue;
+    c.left.push_back(out.left[i]);
+    c.right.push_back(out.right[i]);
+  }
+  return c;
+}
+
 }  // namespace e2e

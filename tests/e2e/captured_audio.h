@@ -84,4 +84,14 @@ class SoundSearch {
 // merged in order; where variants match the same place, the best fit stands.
 std::vector<Match> FindAny(const Clip& out, const std::vector<Clip>& sounds, Bound heard);
 
+// The frames [first, end) of a run of exact silence on both sides.
+struct Span {
+  std::size_t first = 0, end = 0;
+  std::size_t Frames() const { return end - first; }
+};
+// The longest run of exact silence in out: a pause of the whole mix.
+Span LongestSilence(const Clip& out);
+// out with the frames of cut taken away, the sound on either side joined.
+Clip Without(const Clip& out, Span cut);
+
 }  // namespace e2e

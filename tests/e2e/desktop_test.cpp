@@ -1,7 +1,7 @@
 // The game on a desktop, as a player with a screen reader meets it: a window
 // named for the screen reader to speak and classed for the menu entry that
 // started it, a launch that the desktop sees through, and a switch away to
-// another program and back that leaves the game running and its keys free.
+// another program and back that holds the game while away and leaves its keys free.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,7 +137,7 @@ std::vector<Clip> Footsteps() {
 // loses the focus, which gives the desktop back its own display mode.
 constexpr long kIconicState = 3;
 
-TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
+TEST(Desktop, AwayAndBackTheWorldHoldsAndPlaysOnAndAWalkDoesNotOutlastTheSwitch) {
   std::size_t walk = 0, away = 0, left = 0, back = 0;
   std::string game, other, focus_away, pointer_away, pointer_back;
   fs::path root;
@@ -177,7 +177,7 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
       << "while away, the pointer stays where the player put it";
   EXPECT_EQ(pointer_back.substr(0, pointer_back.find("SCREEN")), "X=640\nY=512\n")
       << "back, the game has the mouse again and re-centres it on every tick";
-  ASSERT_TRUE(s.Running()) << "the game plays on while away and after; stderr: " << s.Stderr();
+  ASSERT_TRUE(s.Running()) << "the game waits while away and plays on after; stderr: " << s.Stderr();
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "Escape ends the game after the return";
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "at once";
@@ -189,14 +189,23 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
   EXPECT_TRUE(iconified) << "leaving, the full-screen window asks to be iconified, which gives the desktop its "
                             "display mode back";
 
-  const Clip out = s.Capture();
-  // The player's own footsteps: at full level, which no zombie's reaches.
-  // W walks until the keyboard leaves, which takes the switch a moment (a
-  // stall makes it longer, and more steps of the walk fall in it); then W
-  // counts as let go, and the walk's closing footstep comes on the game's
-  // next tick: within 1.5 s of the switch, stalls and all. A walk that went
-  // on would step twice a second.
-  const std::size_t closing = left + 3 * kRate / 2;
+  // Away, the world holds: the whole mix is silent, and every sound goes on
+  // from where it held on the return. The pause comes on the game's next
+  // tick after the keyboard leaves, within a second, stalls and all.
+  const Clip heard = s.Capture();
+  const Span held = LongestSilence(heard);
+  EXPECT_LE(held.first, left + kRate) << "silent from within a second of the switch";
+  EXPECT_GE(held.end, back) << "until the return";
+  // The player's own footsteps, the held silence cut out: at full level,
+  // which no zombie's reaches. W walks until the keyboard leaves, which takes
+  // the switch a moment (a stall makes it longer, and more steps of the walk
+  // fall in it); then W counts as let go, and the walk's closing footstep
+  // comes on the game's next tick, as it leaves or as it comes back: within
+  // 1.5 s of the switch or of the return. A walk that went on would step
+  // twice a second.
+  const Clip out = Without(heard, held);
+  // Cut out, the return joins the moment the world began to hold.
+  const std::size_t closing = held.first + 3 * kRate / 2;
   constexpr Bound kOwnStep{.min_fit = 0.8, .min_level = 0.8};
   std::vector<Match> before, switching, after;
   for (const Match& m : FindAny(out, Footsteps(), kOwnStep)) {
@@ -204,24 +213,14 @@ TEST(Desktop, AwayAndBackTheGamePlaysOnAndAWalkDoesNotOutlastTheSwitch) {
     (m.frame < away ? before : m.frame < closing ? switching : after).push_back(m);
   }
   ASSERT_GE(before.size(), 2u) << "W walks: a footstep as it goes down and one 24 units on " << kOwnStep;
-  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, which the game plays as the keyboard leaves "
-                                  << kOwnStep;
+  EXPECT_GE(switching.size(), 1u) << "the walk's closing footstep, as the keyboard leaves or comes back " << kOwnStep;
   EXPECT_TRUE(after.empty()) << "W, held as the keyboard left and let go of elsewhere, walks on neither while away "
                                 "nor after the return";
-
-  // The zombies' breaths and footsteps go on after it, while away.
-  std::size_t longest = 0;
-  for (const Clip& step : Footsteps()) longest = std::max(longest, step.Frames());
-  double peak = 0;
-  for (std::size_t i = closing + longest; i < back && i < out.Frames(); ++i) {
-    peak = std::max({peak, static_cast<double>(std::abs(out.left[i])), static_cast<double>(std::abs(out.right[i]))});
-  }
-  EXPECT_GT(peak, 1e-3) << "the zombies are heard while away";
   std::printf(
       "[ measured ] footsteps walking/switching/after: %zu/%zu/%zu; switch %.2f s, away %.2f s of output, "
-      "peak %.4f\n",
+      "held %.2f s\n",
       before.size(), switching.size(), after.size(), static_cast<double>(left - away) / kRate,
-      static_cast<double>(back - left) / kRate, peak);
+      static_cast<double>(back - left) / kRate, static_cast<double>(held.Frames()) / kRate);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(Worlds, TheStrikingWorldEndsAStandingPlayersGameByThreeStrikes) {
   const auto strikes = w.pf.Started(w.g.sndPch);
   ASSERT_EQ(strikes.size(), 3u) << "by three strikes";
   EXPECT_EQ(strikes.back()->startedAt - worlds::kStruck, worlds::kStruckEndsMs) << "the last at the time named";
-  EXPECT_EQ(w.pf.delayed, 7000) << "then the pause";
+  EXPECT_EQ(w.pf.endedAt - strikes.back()->startedAt, 7000) << "then the pause";
 }
 
 }  // namespace

@@ -97,14 +97,9 @@ int FakePlatform::Millisecs() {
   return reading;
 }
 
-void FakePlatform::Delay(int ms) {
-  calls.push_back("Delay " + std::to_string(ms));
-  delayed += ms;
-  now += ms;
-}
-
 void FakePlatform::End(int status) {
   calls.push_back("End " + std::to_string(status));
+  endedAt = now;
   throw ProcessEnded{status};
 }
 
@@ -176,3 +171,15 @@ void FakePlatform::ChannelPlay(platform::Channel c, const platform::Sound* snd) 
 int FakePlatform::ChannelPlaying(platform::Channel c) { return Playing(chans.at(c)) ? 1 : 0; }
 
 void FakePlatform::StopChannel(platform::Channel c) { ++chans.at(c).stops; }
+
+int FakePlatform::ShiftHits(int key) { return Take(shiftHits, key); }
+
+void FakePlatform::PauseAll(bool on) {
+  calls.push_back(on ? "PauseAll 1" : "PauseAll 0");
+  soundPaused = on;
+}
+
+void FakePlatform::StopAll() {
+  calls.push_back("StopAll");
+  for (FakeChannel& ch : chans) ++ch.stops;
+}

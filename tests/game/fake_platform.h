@@ -53,6 +53,13 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   // The test's hand in the loop: called at every Wait, with the number of
   // passes done so far.
   std::function<void(int passes)> onWait;
+  std::map<int, int> shiftHits;  // presses made with a Shift held, by key
+  int focus = 1;                 // what HasFocus answers
+
+  // The pace as the audio layer last heard it.
+  bool soundPaused = false;
+  float masterVolume = 1;
+  std::vector<std::string> toReader;  // the words for a screen reader's user, in order
 
   // What the platform saw.
   std::vector<std::string> calls;  // the set-up's calls and plain plays, by name
@@ -61,7 +68,7 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   std::map<const platform::Sound*, std::string> paths;
   int waits = 0;
   int drawsTaken = 0;             // Rnd() calls
-  int delayed = 0;                // milliseconds slept
+  int endedAt = 0;                // the clock as End was called
   std::vector<std::string> said;  // the words spoken, in order
 
   // The channels whose sound is `snd`, in order of allocation.
@@ -79,7 +86,6 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   int MouseXSpeed() override;
   platform::Timer* CreateTimer(int hz) override;
   int Millisecs() override;
-  void Delay(int ms) override;
   [[noreturn]] void End(int status) override;
   void SeedRnd(int seed) override;
   double Rnd() override;
@@ -88,6 +94,12 @@ class FakePlatform : public platform::Platform, public platform::AudioBackend {
   const platform::Sound* LoadSound(const char* path, int flags) override;
   platform::AudioBackend& Backend() override { return *this; }
   void Say(const char* words) override { said.emplace_back(words); }
+  void SayToReader(const char* words) override { toReader.emplace_back(words); }
+  int ShiftHits(int key) override;
+  int HasFocus() override { return focus; }
+  void PauseAll(bool on) override;
+  void MasterVolume(float vol) override { masterVolume = vol; }
+  void StopAll() override;
   void PlaySound(const platform::Sound* snd) override;
   platform::Channel AllocChannel() override;
   void ChannelPan(platform::Channel c, float pan) override;

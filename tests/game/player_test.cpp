@@ -133,9 +133,10 @@ TEST_F(PlayerTest, ShootingTheTargetEndsTheGame) {
   PlacePlayer(500, 0, 0);
   pf.mouseHits[kMouseLeft] = 1;
   pf.draws = {DrawFor(300, 100, 400)};  // the range of the target's aim test
+  const int began = pf.now;
   EXPECT_THROW(Tick(), ProcessEnded);
   EXPECT_EQ(pf.plain, (std::vector<const platform::Sound*>{g.sndSht, g.sndExp}));
-  EXPECT_EQ(pf.delayed, 7000);
+  EXPECT_EQ(pf.endedAt - began, 7000);
 }
 
 TEST_F(PlayerTest, AnEmptyGunNeverTestsTheTarget) {

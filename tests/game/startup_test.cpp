@@ -120,7 +120,7 @@ TEST_F(GameTest, EscapeBeforeTheFirstPassEndsAtOnce) {
   EXPECT_EQ(RunToEnd(), 0);
   EXPECT_EQ(pf.waits, 0) << "no pass ran";
   EXPECT_EQ(Footsteps(), 0) << "the player never moved";
-  EXPECT_EQ(pf.delayed, 0) << "Escape ends without the pause";
+  EXPECT_EQ(pf.endedAt, 1000) << "Escape ends without the pause: the clock never moved on";
   EXPECT_TRUE(pf.plain.empty()) << "and without the closing sound";
 }
 
@@ -131,13 +131,16 @@ TEST_F(GameTest, EscapeIsAskedAtTheHeadOfEveryPass) {
   EXPECT_EQ(RunToEnd(), 0);
   EXPECT_EQ(pf.waits, 3);
   EXPECT_EQ(std::count(pf.calls.begin(), pf.calls.end(), "KeyHits 27"), 4) << "once before each pass";
-  EXPECT_EQ(pf.delayed, 0);
+  EXPECT_EQ(pf.endedAt, 1000 + 3 * pf.tickMs) << "no pause after the third pass";
 }
 
 TEST_F(GameTest, EndGameWithFlagPlaysTheClosingSoundThenPausesSevenSeconds) {
   Startup();
   for (int flag : {0, 1}) {
     pf.calls.clear();
+    pf.plain.clear();
+    const int began = pf.now;
+    const int waits = pf.waits;
     const int status = [&] {
       try {
         EndGame(flag);
@@ -146,9 +149,14 @@ TEST_F(GameTest, EndGameWithFlagPlaysTheClosingSoundThenPausesSevenSeconds) {
       }
     }();
     EXPECT_EQ(status, 0) << "flag " << flag;
-    std::vector<std::string> want = {"Delay 7000", "End 0"};
-    if (flag) want.insert(want.begin(), "PlaySound sfx/exp.ogg");
-    EXPECT_EQ(pf.calls, want) << "flag " << flag << ": only flag 1 plays the closing sound, before the pause";
+    EXPECT_EQ(pf.endedAt - began, 7000) << "flag " << flag << ": seven seconds of ticks";
+    EXPECT_EQ(pf.waits - waits, 350) << "flag " << flag;
+    EXPECT_EQ(pf.plain, flag ? std::vector<const platform::Sound*>{g.sndExp} : std::vector<const platform::Sound*>{})
+        << "flag " << flag << ": only flag 1 plays the closing sound";
+    if (flag) {
+      EXPECT_EQ(pf.calls.front(), "PlaySound sfx/exp.ogg") << "before the pause";
+    }
+    EXPECT_EQ(pf.calls.back(), "End 0");
   }
 }
 
@@ -156,7 +164,10 @@ TEST_F(GameTest, EscapeDuringThePauseHasNoEffect) {
   StartPlayerOnly();
   PlacePlayer(780, 0, 0);
   pf.keyHits[platform::kKeyEscape] = 1;  // pressed in the pass that reaches the target: still there in the pause
-  pf.calls.clear();
+  pf.onWait = [&](int passes) {
+    if (passes % 50 == 0) pf.keyHits[platform::kKeyEscape] = 1;  // and pressed again every second of it
+  };
+  const int began = pf.now;
   int status = -1;
   try {
     Tick();
@@ -164,10 +175,8 @@ TEST_F(GameTest, EscapeDuringThePauseHasNoEffect) {
     status = end.status;
   }
   EXPECT_EQ(status, 0);
-  const auto play = std::find(pf.calls.begin(), pf.calls.end(), "PlaySound sfx/exp.ogg");
-  EXPECT_EQ(std::vector<std::string>(play, pf.calls.end()),
-            (std::vector<std::string>{"PlaySound sfx/exp.ogg", "Delay 7000", "End 0"}))
-      << "the pause runs its seven seconds to the end; nothing asks for Escape";
+  EXPECT_EQ(pf.plain, std::vector<const platform::Sound*>{g.sndExp});
+  EXPECT_EQ(pf.endedAt - began, 7000) << "the pause runs its seven seconds to the end";
 }
 
 TEST_F(GameTest, ReachingTheTargetEndsThePassAtOnce) {
@@ -177,8 +186,7 @@ TEST_F(GameTest, ReachingTheTargetEndsThePassAtOnce) {
   };
   EXPECT_EQ(RunToEnd(), 0);
   EXPECT_EQ(pf.plain, std::vector<const platform::Sound*>{g.sndExp});
-  EXPECT_EQ(pf.delayed, 7000);
-  EXPECT_EQ(pf.waits, 1) << "the game ended in the second pass";
+  EXPECT_EQ(pf.waits, 1 + 350) << "the game ended in the second pass, then seven seconds of ticks";
   for (auto& z : g.zmbs) EXPECT_EQ(z->tb, 0) << "no zombie was updated after the end";
 }
 
@@ -196,7 +204,6 @@ struct ClockOnly : platform::Platform {
   TickingTimer timer{now};
   platform::Timer* CreateTimer(int) override { return &timer; }
   int Millisecs() override { return now; }
-  void Delay(int ms) override { now += ms; }
   [[noreturn]] void End(int status) override { throw ProcessEnded{status}; }
 };
 

@@ -258,12 +258,13 @@ TEST_F(ZombieTest, TheLastStrikeEndsTheGameBeforeLaterZombiesMove) {
   AddZombie(5, 0);
   AddZombie(0, 5);
   TZmb& later = AddZombie(0, -5);
+  const int began = pf.now;
   EXPECT_THROW(Tick(), ProcessEnded);
   EXPECT_EQ(Strikes(), 2u) << "two zombies strike in the same tick";
   EXPECT_EQ(g.plr->l, 0);
   EXPECT_EQ(later.ta, 0) << "the zombie after the last strike is not updated";
   EXPECT_TRUE(pf.plain.empty()) << "no closing sound";
-  EXPECT_EQ(pf.delayed, 7000);
+  EXPECT_EQ(pf.endedAt - began, 7000);
 }
 
 TEST_F(ZombieTest, OneShotFellsEveryZombieInLine) {

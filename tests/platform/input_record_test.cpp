@@ -62,7 +62,10 @@ TEST_F(InputRecordTest, KeysAreReadByTheirPlaceOnTheKeyboard) {
       {SDL_SCANCODE_DOWN, kKeyDown},     {SDL_SCANCODE_SPACE, kKeySpace},
       {SDL_SCANCODE_RETURN, kKeyEnter},  {SDL_SCANCODE_KP_ENTER, kKeyEnter},  // the keypad's Enter is Enter
       {SDL_SCANCODE_H, kKeyH},           {SDL_SCANCODE_R, kKeyR},
-      {SDL_SCANCODE_F, kKeyF},           {SDL_SCANCODE_B, kKeyB}};
+      {SDL_SCANCODE_F, kKeyF},           {SDL_SCANCODE_B, kKeyB},
+      {SDL_SCANCODE_P, kKeyP},           {SDL_SCANCODE_T, kKeyT},
+      {SDL_SCANCODE_LSHIFT, kKeyShift},  {SDL_SCANCODE_RSHIFT, kKeyShift},  // either Shift
+      {SDL_SCANCODE_MINUS, kKeyMinus},   {SDL_SCANCODE_EQUALS, kKeyEquals}};
   for (const Case& c : cases) {
     in.Handle(Key(SDL_KEYDOWN, c.sc));
     EXPECT_EQ(in.KeyDown(c.code), 1) << "scancode " << c.sc << " is held as key " << c.code;
@@ -318,12 +321,44 @@ TEST_F(InputRecordTest, AMoveTurnsOnceWhereverItIsReported) {
   EXPECT_EQ(in.MouseXSpeed(), 0) << "the device moved while another program had the keyboard";
 }
 
+TEST_F(InputRecordTest, APressWithAShiftHeldCountsForShiftHitsByTheEventsOwnModifiers) {
+  SDL_Event down = Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT);
+  down.key.keysym.mod = KMOD_RSHIFT;
+  in.Handle(down);
+  in.Handle(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT));
+  Tap(SDL_SCANCODE_LEFT);  // without a Shift
+  down.key.repeat = 1;     // a repeat is no press, with a Shift or without
+  in.Handle(down);
+  EXPECT_EQ(in.ShiftHits(kKeyRight), 1) << "both keys up again before the game looked";
+  EXPECT_EQ(in.ShiftHits(kKeyRight), 0) << "the question resets the count";
+  EXPECT_EQ(in.ShiftHits(kKeyLeft), 0);
+  EXPECT_EQ(in.KeyHits(kKeyRight), 1) << "and counted as a press of the key itself";
+  EXPECT_EQ(in.KeyHits(kKeyLeft), 1);
+  down.key.repeat = 0;
+  in.Handle(down);
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(in.ShiftHits(kKeyRight), 0) << "cleared with the focus, as every count is";
+}
+
+TEST_F(InputRecordTest, TheFocusIsTheWindowsUntilAnotherProgramTakesIt) {
+  EXPECT_EQ(in.HasFocus(), 1) << "before the window's first activation";
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(in.HasFocus(), 1);
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+  EXPECT_EQ(in.HasFocus(), 0);
+  in.Handle(Window(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_EQ(in.HasFocus(), 0);
+  in.Handle(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  EXPECT_EQ(in.HasFocus(), 1);
+}
+
 TEST_F(InputRecordTest, UnknownKeysAndButtonsAnswerNothing) {
   in.Handle(Key(SDL_KEYDOWN, SDL_SCANCODE_F1));
   in.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1));
   for (int code : {-1, 0, 1000}) {
     EXPECT_EQ(in.KeyDown(code), 0) << "key code " << code << " is no key";
     EXPECT_EQ(in.KeyHits(code), 0) << "key code " << code << " is no key";
+    EXPECT_EQ(in.ShiftHits(code), 0) << "key code " << code << " is no key";
     EXPECT_EQ(in.MouseHits(code), 0) << "button " << code << " is no button";
   }
 }
