@@ -80,7 +80,7 @@ void SevenShotsCentredAtFullLevelThenTheEmptyGun(const StartPlaying& start_playi
   const auto shots = Shots(out, shot, start);
   ASSERT_EQ(shots.size(), 7u) << "the gun holds seven shots";
   // A zombie's footstep that falls on a shot's attack shifts its level on one
-  // side: by up to 0.085 in our runs. Each shot is held to what a footstep can
+  // side, by as much as 0.085. Each shot is held to what a footstep can
   // do; the best heard, the four that fit best, which a footstep or a lost
   // block would have made fit worse, to the exact figures by their median.
   for (const Match& m : shots) {

@@ -15,7 +15,7 @@ using StartPlaying = std::function<void(Scene&)>;
 // The least share of a sound that a way of hearing the game keeps: all of it
 // through the disk driver. A sound server on a busy machine loses blocks of
 // any client's, a plain one's as much as the game's, and not always where a
-// dropout shows: all but a fifth of a shot in our runs. A lost share f scales
+// dropout shows: as much as four fifths of a shot. A lost share f scales
 // a sound's level by 1 - f and its fit by the root of that, and takes nothing
 // from the balance of its sides: levels are held from above and pans to the
 // exact figures whatever the way, from below by the share kept, and the best
