@@ -179,7 +179,7 @@ def standing_still(d, table):
     gr, br = share(sums[2], sums[1]), share(sums[5], sums[4])
     table.add("standing still: the game thread's share of a core (stat; schedstat)",
               f"{g:.2f} %; {gr:.2f} % over {sums[1]:.0f} s", f"bare loop: {b:.2f} %; {br:.2f} % over {sums[4]:.0f} s",
-              f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5)
+              f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5 and gr < 0.5)
     still = read_log(d / "still.drv")
     if "quiet" in still:
         wall, cpu = still["quiet"]
