@@ -3,10 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "captured_audio.h"
 #include "scene.h"
 
 namespace e2e {
+
+// The eight footsteps of the sound bank, as the build made them.
+std::vector<Clip> Footsteps();
 
 // Brings a fresh scene to a game with its window up, its sound going and its
 // main loop running.

@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include "ogg_writer.h"
 #include "platform/audio/mixer.h"
+#include "sound_files.h"
 
 namespace platform::test {
 namespace {
