@@ -185,7 +185,7 @@ def standing_still(d, table):
         g, gr, gw, b, br, bw = thread_shares(d / f"{name}.txt")
         table.add(f"{what}: the game thread's share of a core (stat; schedstat)",
                   f"{g:.2f} %; {gr:.2f} % over {gw:.0f} s", f"bare loop: {b:.2f} %; {br:.2f} % over {bw:.0f} s",
-                  f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5)
+                  f"x{ratio(gr, br):.2f} (schedstat)", "game < 0.5 %", g < 0.5 and gr < 0.5)
     b = thread_shares(d / "quiet.txt")[3]
     still = read_log(d / "still.drv")
     if "quiet" in still:

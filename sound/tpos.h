@@ -10,7 +10,10 @@ class TChn;
 
 class TPos {
  public:
-  TPos() = default;  // New: at the origin, heading 0
+  // New: what every class here calls its constructor, the one that sets its
+  // fields' defaults; any further set-up is its creator's. A point's: at the
+  // origin, heading 0.
+  TPos() = default;
   virtual ~TPos() = default;
 
   // Starts `sound` with this point as its source, volume scale v and

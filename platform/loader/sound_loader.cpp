@@ -283,7 +283,7 @@ std::unique_ptr<Sound> DecodeOgg(const std::vector<unsigned char>& data, int rat
   Cursor cursor{&data, 0};
   // Read straight through, without seeking: the framing is checked already,
   // and vorbisfile's search for the links of a seekable file leaks where a
-  // link's pages are out of order (the fuzzer's third finding).
+  // link's pages are out of order.
   const ov_callbacks callbacks{ReadCb, nullptr, nullptr, nullptr};
   OggVorbis_File vf;
   const int opened = ov_open_callbacks(&cursor, &vf, nullptr, 0, callbacks);

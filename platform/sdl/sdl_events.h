@@ -1,8 +1,9 @@
 // SDL's events, taken in only when some may be there. SDL's X11 pump reads
 // the connection several times over each time it runs; run for every input
-// question, it was most of what the game thread did while the player stood
-// still. Here a question costs a look at SDL's queue, Xlib's queue and one
-// poll of the connection, and SDL pumps only when one of them holds something.
+// question, it would be most of what the game thread does while the player
+// stands still. Here a question costs a look at SDL's queue, Xlib's queue and
+// one poll of the connection, and SDL pumps only when one of them holds
+// something.
 #pragma once
 
 #include <functional>

@@ -15,7 +15,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-AccessibilityBus::AccessibilityBus() : ServerFolder("a11y") {
+AccessibilityBus::AccessibilityBus() : process::ServerFolder("a11y") {
   const std::map<std::string, std::string> env = Env();
   // A session bus that starts no service. The desktop portal that the
   // standard one would start answers SDL's call for real-time priority with
@@ -30,15 +30,15 @@ AccessibilityBus::AccessibilityBus() : ServerFolder("a11y") {
                                        << "    <allow own=\"*\"/>\n"
                                        << "  </policy>\n"
                                        << "</busconfig>\n";
-  bus_ = Spawn({"dbus-daemon", "--nofork", "--config-file=" + (dir_ / "session.conf").string()}, env,
-               {{1, dir_ / "dbus.log"}, {2, dir_ / "dbus.log"}}, false);
-  if (!AwaitFile(dir_ / "bus")) ADD_FAILURE() << "the session bus is up within 10 s; see " << dir_;
+  bus_ = process::Spawn({"dbus-daemon", "--nofork", "--config-file=" + (dir_ / "session.conf").string()}, env,
+                        {{1, dir_ / "dbus.log"}, {2, dir_ / "dbus.log"}}, false);
+  if (!process::AwaitFile(dir_ / "bus")) ADD_FAILURE() << "the session bus is up within 10 s; see " << dir_;
   // Started by hand, as a desktop session does: the game starts no bus. It
   // keeps the switch in GSettings; with no dconf on this bus, in memory.
   std::map<std::string, std::string> launcher_env = env;
   launcher_env["GSETTINGS_BACKEND"] = "memory";
-  launcher_ = Spawn({"/usr/libexec/at-spi-bus-launcher"}, launcher_env,
-                    {{1, dir_ / "launcher.log"}, {2, dir_ / "launcher.log"}}, false);
+  launcher_ = process::Spawn({"/usr/libexec/at-spi-bus-launcher"}, launcher_env,
+                             {{1, dir_ / "launcher.log"}, {2, dir_ / "launcher.log"}}, false);
   // Up once it answers for the accessibility bus.
   for (int i = 0; i < 100; ++i) {
     if (!A11yAddress().empty()) return;
@@ -48,7 +48,7 @@ AccessibilityBus::AccessibilityBus() : ServerFolder("a11y") {
 }
 
 std::string AccessibilityBus::Run(const std::vector<std::string>& argv) const {
-  return Output(argv, Env(), dir_ / "run.out", dir_ / "run.err", 5s).value_or("");
+  return process::Output(argv, Env(), dir_ / "run.out", dir_ / "run.err", 5s).value_or("");
 }
 
 std::string AccessibilityBus::A11yAddress() const {
@@ -73,8 +73,9 @@ void AccessibilityBus::StartClient(const std::string& name) {
   // The process takes the name of its file, as a script such as Orca does.
   const fs::path program = dir_ / name;
   fs::copy_file("/usr/bin/gdbus", program, fs::copy_options::overwrite_existing);
-  clients_.push_back(Spawn({program.string(), "monitor", "--address", address, "--dest", "org.a11y.atspi.Registry"},
-                           Env(), {{1, dir_ / (name + ".log")}, {2, dir_ / (name + ".log")}}, false));
+  clients_.push_back(
+      process::Spawn({program.string(), "monitor", "--address", address, "--dest", "org.a11y.atspi.Registry"}, Env(),
+                     {{1, dir_ / (name + ".log")}, {2, dir_ / (name + ".log")}}, false));
   for (int i = 0; i < 100 && names() <= before; ++i) std::this_thread::sleep_for(100ms);
   ASSERT_GT(names(), before) << name << " joins the accessibility bus within 10 s";
 }
@@ -92,9 +93,9 @@ void AccessibilityBus::Freeze() {
 AccessibilityBus::~AccessibilityBus() {
   // Thawed, so that it takes the launcher's word to end.
   for (const pid_t pid : frozen_) kill(pid, SIGCONT);
-  for (const pid_t client : clients_) Stop(client);
-  Stop(launcher_);
-  Stop(bus_);
+  for (const pid_t client : clients_) process::Stop(client);
+  process::Stop(launcher_);
+  process::Stop(bus_);
 }
 
 std::map<std::string, std::string> AccessibilityBus::Env() const {
@@ -104,11 +105,12 @@ std::map<std::string, std::string> AccessibilityBus::Env() const {
 }
 
 void AccessibilityBus::SetScreenReaderEnabled(bool on) {
-  const pid_t set = Spawn({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                           "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
-                           "string:ScreenReaderEnabled", on ? "variant:boolean:true" : "variant:boolean:false"},
-                          Env(), {{1, dir_ / "set.out"}, {2, dir_ / "set.out"}}, false);
-  EXPECT_EQ(Reap(set, 5s), std::optional<int>(0)) << "the accessibility bus takes ScreenReaderEnabled";
+  const pid_t set =
+      process::Spawn({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                      "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                      on ? "variant:boolean:true" : "variant:boolean:false"},
+                     Env(), {{1, dir_ / "set.out"}, {2, dir_ / "set.out"}}, false);
+  EXPECT_EQ(process::Reap(set, 5s), std::optional<int>(0)) << "the accessibility bus takes ScreenReaderEnabled";
 }
 
 }  // namespace e2e

@@ -12,7 +12,7 @@
 
 namespace e2e {
 
-class AccessibilityBus : ServerFolder {
+class AccessibilityBus : process::ServerFolder {
  public:
   AccessibilityBus();
   ~AccessibilityBus();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ogg_writer.h"
 #include "scene.h"
+#include "sound_files.h"
 #include "target_calls.h"
 
 namespace e2e {

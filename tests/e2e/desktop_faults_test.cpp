@@ -97,7 +97,7 @@ TEST_P(HungBus, TheGameStartsAnswersInWordsAndEscapeEndsIt) {
   const HungBusCase& c = GetParam();
   SpeechServer speech;
   std::map<std::string, std::string> env = speech.Env();
-  std::optional<SilentSocket> silent;
+  std::optional<test_support::SilentSocket> silent;
   std::optional<AccessibilityBus> a11y;
   if (c.session) {
     silent.emplace();

@@ -16,6 +16,7 @@
 
 #include "captured_audio.h"
 #include "scene.h"
+#include "scenes.h"
 
 namespace e2e {
 namespace {
@@ -125,12 +126,6 @@ TEST(Desktop, LaunchFromTheMenuIsClosedAndItsWindowHasTheKeyboard) {
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0))
       << "Escape, the first key pressed, ends the game; stderr: " << s.Stderr();
   EXPECT_LT(s.SecondsFromLastInputToExit(), 0.5) << "at once";
-}
-
-std::vector<Clip> Footsteps() {
-  std::vector<Clip> steps;
-  for (char i = '1'; i <= '8'; ++i) steps.push_back(DecodeSound(Scene::OriginalSfx(std::string("stp") + i)));
-  return steps;
 }
 
 // SDL's request to the window manager to iconify a full-screen window that

@@ -39,7 +39,7 @@ std::string BusConfig(const fs::path& dir) {
 std::string AwaitAfter(const fs::path& file, const std::string& marker, std::chrono::milliseconds limit) {
   const auto end = Clock::now() + limit;
   do {
-    const std::string text = ReadText(file);
+    const std::string text = process::ReadText(file);
     const std::size_t at = text.find(marker);
     if (at != std::string::npos) {
       const std::size_t from = at + marker.size();
@@ -51,7 +51,7 @@ std::string AwaitAfter(const fs::path& file, const std::string& marker, std::chr
 }
 
 std::size_t CountLines(const fs::path& file) {
-  const std::string text = ReadText(file);
+  const std::string text = process::ReadText(file);
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
@@ -60,7 +60,7 @@ std::size_t CountLines(const fs::path& file) {
 const char* Name(Way way) { return way == Way::kXwayland ? "Xwayland" : "Wayland"; }
 
 void GnomeDesktop::Start() {
-  runtime_ = FreshFolder("gnome");
+  runtime_ = process::FreshFolder("gnome");
   // mutter starts Xwayland only where everyone may make sockets in the X
   // socket folder, as a desktop's boot leaves it; an X server run as root
   // may have made it writable for root alone.
@@ -71,22 +71,24 @@ void GnomeDesktop::Start() {
   { std::ofstream(dir_ / "bus.conf") << BusConfig(runtime_); }
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  bus_pid_ = Spawn({"dbus-daemon", "--config-file=" + (dir_ / "bus.conf").string(), "--nofork", "--print-address=3"},
-                   {}, {{2, dir_ / "bus.log"}}, false, fds[1], 3);
+  bus_pid_ =
+      process::Spawn({"dbus-daemon", "--config-file=" + (dir_ / "bus.conf").string(), "--nofork", "--print-address=3"},
+                     {}, {{2, dir_ / "bus.log"}}, false, fds[1], 3);
   close(fds[1]);
-  bus_ = ReadLine(fds[0], 10000ms);
+  bus_ = process::ReadLine(fds[0], 10000ms);
   close(fds[0]);
-  ASSERT_FALSE(bus_.empty()) << "the session bus names its address once it runs: " << ReadText(dir_ / "bus.log");
+  ASSERT_FALSE(bus_.empty()) << "the session bus names its address once it runs: "
+                             << process::ReadText(dir_ / "bus.log");
 
   // Software rendering: no GPU here, nor on most test machines.
-  mutter_ = Spawn({"mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024",
-                   std::string("--wayland-display=") + kWaylandName},
-                  {{"DBUS_SESSION_BUS_ADDRESS", bus_},
-                   {"XDG_RUNTIME_DIR", runtime_.string()},
-                   {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                   {"DISPLAY", ""},
-                   {"WAYLAND_DISPLAY", ""}},
-                  {{1, dir_ / "mutter.out"}, {2, dir_ / "mutter.log"}}, false);
+  mutter_ = process::Spawn({"mutter", "--headless", "--wayland", "--virtual-monitor", "1280x1024",
+                            std::string("--wayland-display=") + kWaylandName},
+                           {{"DBUS_SESSION_BUS_ADDRESS", bus_},
+                            {"XDG_RUNTIME_DIR", runtime_.string()},
+                            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                            {"DISPLAY", ""},
+                            {"WAYLAND_DISPLAY", ""}},
+                           {{1, dir_ / "mutter.out"}, {2, dir_ / "mutter.log"}}, false);
   const std::string number = AwaitAfter(dir_ / "mutter.log", "Using public X11 display :", 20000ms);
   ASSERT_FALSE(number.empty()) << "mutter starts Xwayland: " << Log();
   x_display_ = ":" + number;
@@ -96,14 +98,14 @@ void GnomeDesktop::Start() {
   ASSERT_FALSE(xauthority_.empty()) << "mutter leaves Xwayland's key in the runtime folder";
 
   ASSERT_EQ(pipe(fds), 0);
-  input_ = Spawn({"/usr/bin/python3", REMOTE_INPUT_PY}, {{"DBUS_SESSION_BUS_ADDRESS", bus_}},
-                 {{1, dir_ / "input.out"}, {2, dir_ / "input.err"}}, false, fds[0], 3);
+  input_ = process::Spawn({"/usr/bin/python3", REMOTE_INPUT_PY}, {{"DBUS_SESSION_BUS_ADDRESS", bus_}},
+                          {{1, dir_ / "input.out"}, {2, dir_ / "input.err"}}, false, fds[0], 3);
   close(fds[0]);
   commands_ = fds[1];
   const auto end = Clock::now() + 20s;
   while (CountLines(dir_ / "input.out") == 0 && Clock::now() < end) std::this_thread::sleep_for(20ms);
-  ASSERT_EQ(ReadText(dir_ / "input.out"), "ready\n")
-      << "a remote desktop session starts: " << ReadText(dir_ / "input.err") << Log();
+  ASSERT_EQ(process::ReadText(dir_ / "input.out"), "ready\n")
+      << "a remote desktop session starts: " << process::ReadText(dir_ / "input.err") << Log();
   sent_ = 0;
   // The session's keyboard comes into being with its first key, and a window
   // that has the focus by then would miss that one: a key no game reads.
@@ -119,9 +121,9 @@ void GnomeDesktop::Start() {
 
 GnomeDesktop::~GnomeDesktop() {
   if (commands_ >= 0) close(commands_);
-  Stop(input_);
-  Stop(mutter_);
-  Stop(bus_pid_);
+  process::Stop(input_);
+  process::Stop(mutter_);
+  process::Stop(bus_pid_);
   std::error_code ec;
   if (!runtime_.empty()) fs::remove_all(runtime_, ec);
 }
@@ -136,7 +138,7 @@ std::map<std::string, std::string> GnomeDesktop::GameEnv(Way way) const {
   return env;
 }
 
-std::string GnomeDesktop::Log() const { return ReadText(dir_ / "mutter.log"); }
+std::string GnomeDesktop::Log() const { return process::ReadText(dir_ / "mutter.log"); }
 
 std::map<std::string, std::string> GnomeDesktop::XEnv() const {
   return {{"DISPLAY", x_display_}, {"XAUTHORITY", xauthority_}};
@@ -152,7 +154,7 @@ void GnomeDesktop::Send(const std::string& command, std::chrono::milliseconds ta
     std::this_thread::sleep_for(1ms);
   }
   ASSERT_EQ(CountLines(dir_ / "input.out"), static_cast<std::size_t>(sent_ + 1))
-      << "mutter takes \"" << command << "\": " << ReadText(dir_ / "input.err");
+      << "mutter takes \"" << command << "\": " << process::ReadText(dir_ / "input.err");
 }
 
 void GnomeDesktop::Motion(double dx) { Send("motion " + std::to_string(dx)); }

@@ -1,4 +1,6 @@
 // The preloaded clock that lets a scene choose its world.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,8 +20,9 @@ struct Readings {
 };
 
 Readings ReadClock(const std::map<std::string, std::string>& env) {
-  const std::string out = testing::TempDir() + "clock_reader.out";
-  EXPECT_EQ(Reap(Spawn({CLOCK_READER_BIN}, env, {{1, out}}, false), std::chrono::seconds(10)), 0);
+  // Its own file: the scenes that time nothing run side by side.
+  const std::string out = testing::TempDir() + "clock_reader-" + std::to_string(getpid()) + ".out";
+  EXPECT_EQ(process::Reap(process::Spawn({CLOCK_READER_BIN}, env, {{1, out}}, false), std::chrono::seconds(10)), 0);
   Readings r;
   FILE* f = std::fopen(out.c_str(), "r");
   EXPECT_NE(f, nullptr);
@@ -29,6 +32,7 @@ Readings ReadClock(const std::map<std::string, std::string>& env) {
   }
   EXPECT_EQ(std::fscanf(f, "%lld %lld %lld", &r.before, &r.kernel, &r.after), 3);
   std::fclose(f);
+  std::remove(out.c_str());
   return r;
 }
 

@@ -46,18 +46,18 @@ Scene::~Scene() {
     waitpid(client, nullptr, 0);
   }
   gnome_.reset();
-  Stop(xvfb_);
-  RemoveUnlessFailed(dir_);
+  process::Stop(xvfb_);
+  process::RemoveUnlessFailed(dir_);
 }
 
 void Scene::StartDisplay() {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  xvfb_ = Spawn({"bash", XVFB_SERVER}, {}, {{2, dir_ / "xvfb.log"}}, false, fds[1], 3);
+  xvfb_ = process::Spawn({"bash", XVFB_SERVER}, {}, {{2, dir_ / "xvfb.log"}}, false, fds[1], 3);
   close(fds[1]);
-  const std::string number = ReadLine(fds[0], 10s);
+  const std::string number = process::ReadLine(fds[0], 10s);
   close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb names its display once it runs: " << ReadText(dir_ / "xvfb.log");
+  ASSERT_FALSE(number.empty()) << "Xvfb names its display once it runs: " << process::ReadText(dir_ / "xvfb.log");
   display_ = std::string(":").append(number);
 }
 
@@ -90,7 +90,8 @@ void Scene::StartGame(const std::map<std::string, std::string>& env) {
     for (const auto& [k, v] : gnome_->GameEnv(way_)) all[k] = v;
   }
   for (const auto& [k, v] : env) all[k] = v;
-  game_ = Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true, gone_pipe_, 2);
+  game_ = process::Spawn({(dir_ / "earshot").string()}, all, {{1, dir_ / "stdout"}, {2, dir_ / "stderr"}}, true,
+                         gone_pipe_, 2);
   if (gone_pipe_ >= 0) close(gone_pipe_);
   gone_pipe_ = -1;
   marks_.clear();
@@ -105,10 +106,10 @@ void Scene::StderrToAGonePipe() {
 
 void Scene::Run(const std::vector<std::string>& argv, std::string* out) {
   const fs::path file = dir_ / "run.out";
-  const pid_t pid = Spawn(argv, XClientEnv(), {{1, file}}, false);
-  const auto status = Reap(pid, 10s);
+  const pid_t pid = process::Spawn(argv, XClientEnv(), {{1, file}}, false);
+  const auto status = process::Reap(pid, 10s);
   last_input_ = Clock::now();
-  if (out) *out = ReadText(file);
+  if (out) *out = process::ReadText(file);
   // An X server that doesn't answer one client answers no other.
   if (!status) GiveUp(argv[0] + " " + argv[1] + " didn't finish within 10 s");
 }
@@ -237,20 +238,20 @@ bool Scene::Turn(int pixels) {
 }
 
 void Scene::CloseRequest(const std::string& window) {
-  const pid_t pid = Spawn({CLOSE_REQUEST_BIN, window}, {{"DISPLAY", display_}}, {}, false);
-  EXPECT_EQ(Reap(pid, 10s), std::optional<int>(0)) << "the close request reaches the window";
+  const pid_t pid = process::Spawn({CLOSE_REQUEST_BIN, window}, {{"DISPLAY", display_}}, {}, false);
+  EXPECT_EQ(process::Reap(pid, 10s), std::optional<int>(0)) << "the close request reaches the window";
 }
 
 std::string Scene::Ask(const std::vector<std::string>& argv) {
   const fs::path file = dir_ / "ask.out";
-  const pid_t pid = Spawn(argv, XClientEnv(), {{1, file}}, false);
-  EXPECT_TRUE(Reap(pid, 10s)) << argv[0] << " answers within 10 s";
-  return ReadText(file);
+  const pid_t pid = process::Spawn(argv, XClientEnv(), {{1, file}}, false);
+  EXPECT_TRUE(process::Reap(pid, 10s)) << argv[0] << " answers within 10 s";
+  return process::ReadText(file);
 }
 
 fs::path Scene::StartClient(const std::string& name, const std::vector<std::string>& argv) {
   const fs::path out = dir_ / (name + ".out");
-  clients_.push_back(Spawn(argv, XClientEnv(), {{1, out}, {2, dir_ / (name + ".err")}}, false));
+  clients_.push_back(process::Spawn(argv, XClientEnv(), {{1, out}, {2, dir_ / (name + ".err")}}, false));
   return out;
 }
 
@@ -281,7 +282,7 @@ std::optional<int> Scene::AwaitExit(double seconds) {
     const pid_t got = waitpid(game_, &wstatus, WNOHANG);
     if (got == game_) {
       exited_ = Clock::now();
-      status_ = Status(wstatus);
+      status_ = process::Status(wstatus);
       break;
     }
     if (got < 0 && errno != EINTR) break;
@@ -342,7 +343,7 @@ bool Scene::AwaitFrames(std::size_t frame, double max_seconds) {
   return false;
 }
 
-std::string Scene::Stderr() const { return ReadText(dir_ / "stderr"); }
+std::string Scene::Stderr() const { return process::ReadText(dir_ / "stderr"); }
 
 std::vector<std::string> Scene::StderrLines(const std::string& prefix) const {
   std::vector<std::string> lines;

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "captured_audio.h"
 #include "scene.h"
 
 namespace e2e {
+
+// The eight footsteps of the sound bank, as the build made them.
+std::vector<Clip> Footsteps();
 
 // Brings a fresh scene to a game with its window up, its sound going and its
 // main loop running.
@@ -15,7 +20,7 @@ using StartPlaying = std::function<void(Scene&)>;
 // The least share of a sound that a way of hearing the game keeps: all of it
 // through the disk driver. A sound server on a busy machine loses blocks of
 // any client's, a plain one's as much as the game's, and not always where a
-// dropout shows: all but a fifth of a shot in our runs. A lost share f scales
+// dropout shows: as much as four fifths of a shot. A lost share f scales
 // a sound's level by 1 - f and its fit by the root of that, and takes nothing
 // from the balance of its sides: levels are held from above and pans to the
 // exact figures whatever the way, from below by the share kept, and the best

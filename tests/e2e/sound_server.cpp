@@ -15,18 +15,18 @@ using namespace std::chrono_literals;
 
 // The servers' sockets are in the folder, which they want to be 0700 as
 // mkdtemp makes it.
-SoundServer::SoundServer(Kind kind, Sinks sinks) : ServerFolder("sound"), kind_(kind), sinks_(sinks) {
+SoundServer::SoundServer(Kind kind, Sinks sinks) : process::ServerFolder("sound"), kind_(kind), sinks_(sinks) {
   // Each waits for the socket of the one before it: WirePlumber gives up at
   // once where it finds no PipeWire.
   bus_ = Start({"dbus-daemon", "--session", "--nofork", "--address=" + Env()["DBUS_SESSION_BUS_ADDRESS"]}, "dbus.log");
-  AwaitFile(dir_ / "bus");
+  process::AwaitFile(dir_ / "bus");
   StartServer();
 }
 
 void SoundServer::StartServer() {
   if (kind_ == Kind::kPipeWire) {
     server_ = {Start({"pipewire"}, "pipewire.log")};
-    AwaitFile(dir_ / "pipewire-0");
+    process::AwaitFile(dir_ / "pipewire-0");
     server_.push_back(Start({"wireplumber"}, "wireplumber.log"));
     server_.push_back(Start({"pipewire-pulse"}, "pipewire-pulse.log"));
   } else {
@@ -39,7 +39,7 @@ void SoundServer::StartServer() {
   // No client before the PulseAudio service's socket is there: a client makes
   // the runtime folder's pulse/ for itself, and pipewire-pulse, finding it
   // made between its look and its own mkdir, gives up.
-  AwaitFile(dir_ / "pulse" / "native");
+  process::AwaitFile(dir_ / "pulse" / "native");
   // The speakers, a null sink of our own: WirePlumber's "auto_null" is only
   // there while there is no other sink, so a second sink would end it. Up
   // once the server's PulseAudio service names them as its default.
@@ -58,9 +58,9 @@ void SoundServer::StartServer() {
 }
 
 SoundServer::~SoundServer() {
-  for (pid_t pid : recorders_) e2e::Stop(pid);
+  for (pid_t pid : recorders_) process::Stop(pid);
   EndServer(SIGTERM);
-  e2e::Stop(bus_);
+  process::Stop(bus_);
 }
 
 std::map<std::string, std::string> SoundServer::Env() const {
@@ -76,14 +76,14 @@ std::map<std::string, std::string> SoundServer::Env() const {
 }
 
 pid_t SoundServer::Start(const std::vector<std::string>& argv, const std::string& log) {
-  return Spawn(argv, Env(), {{1, dir_ / log}, {2, dir_ / log}}, false);
+  return process::Spawn(argv, Env(), {{1, dir_ / log}, {2, dir_ / log}}, false);
 }
 
 std::string SoundServer::Run(const std::vector<std::string>& argv, bool must) {
   const fs::path err = dir_ / "run.err";
-  const std::optional<std::string> output = Output(argv, Env(), dir_ / "run.out", err, 10s);
+  const std::optional<std::string> output = process::Output(argv, Env(), dir_ / "run.out", err, 10s);
   if (must) {
-    EXPECT_TRUE(output) << argv[0] << " " << argv[1] << " succeeds: " << ReadText(err);
+    EXPECT_TRUE(output) << argv[0] << " " << argv[1] << " succeeds: " << process::ReadText(err);
   }
   std::string text = output.value_or("");
   while (!text.empty() && text.back() == '\n') text.pop_back();
@@ -109,9 +109,9 @@ void SoundServer::RemoveSink(const std::string& module) { Pactl({"unload-module"
 
 void SoundServer::Record(const std::string& sink, const fs::path& file) {
   // A short latency, or parec writes out its recording a second behind.
-  recorders_.push_back(Spawn({"parec", "-d", sink + ".monitor", "--format=float32le", "--channels=2", "--rate=48000",
-                              "--raw", "--latency-msec=20"},
-                             Env(), {{1, file}, {2, dir_ / ("parec-" + sink + ".log")}}, false));
+  recorders_.push_back(process::Spawn({"parec", "-d", sink + ".monitor", "--format=float32le", "--channels=2",
+                                       "--rate=48000", "--raw", "--latency-msec=20"},
+                                      Env(), {{1, file}, {2, dir_ / ("parec-" + sink + ".log")}}, false));
 }
 
 std::string SoundServer::GameSink() {
@@ -149,7 +149,7 @@ void SoundServer::Resume() {
 void SoundServer::EndServer(int signal) {
   Resume();  // a stopped process would take the signal only once it goes on
   for (pid_t pid : server_) kill(pid, signal);
-  for (pid_t pid : server_) Reap(pid, 2000ms);
+  for (pid_t pid : server_) process::Reap(pid, 2000ms);
   server_.clear();
   // A killed server leaves its sockets behind, which would pass for a new
   // one's being up.

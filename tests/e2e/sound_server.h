@@ -19,7 +19,7 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-class SoundServer : ServerFolder {
+class SoundServer : process::ServerFolder {
  public:
   enum class Kind { kPipeWire, kPulseAudio };
 

@@ -13,7 +13,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-SpeechServer::SpeechServer() : ServerFolder("speech") {
+SpeechServer::SpeechServer() : process::ServerFolder("speech") {
   fs::create_directories(dir_ / "conf" / "modules");
   // No sound card: the module plays nothing, but the server opens an output
   // for it all the same, ALSA's null device.
@@ -34,15 +34,16 @@ SpeechServer::SpeechServer() : ServerFolder("speech") {
 
 void SpeechServer::Start() {
   const std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", dir_.string()}, {"HOME", dir_.string()}};
-  server_ = Spawn({"speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", (dir_ / "conf").string(),
-                   "--communication-method", "unix_socket", "--socket-path", (dir_ / "sock").string()},
-                  env, {{1, dir_ / "server.out"}, {2, dir_ / "server.out"}}, false);
-  if (!AwaitFile(dir_ / "sock")) ADD_FAILURE() << "speech-dispatcher takes clients within 10 s; see " << dir_;
+  server_ =
+      process::Spawn({"speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", (dir_ / "conf").string(),
+                      "--communication-method", "unix_socket", "--socket-path", (dir_ / "sock").string()},
+                     env, {{1, dir_ / "server.out"}, {2, dir_ / "server.out"}}, false);
+  if (!process::AwaitFile(dir_ / "sock")) ADD_FAILURE() << "speech-dispatcher takes clients within 10 s; see " << dir_;
 }
 
 void SpeechServer::Kill() {
   kill(server_, SIGKILL);
-  Reap(server_, 10s);
+  process::Reap(server_, 10s);
   server_ = -1;
   fs::remove(dir_ / "sock");
 }
@@ -53,7 +54,7 @@ void SpeechServer::Thaw() { kill(server_, SIGCONT); }
 
 SpeechServer::~SpeechServer() {
   Thaw();
-  Stop(server_);
+  process::Stop(server_);
 }
 
 std::map<std::string, std::string> SpeechServer::Env() const {

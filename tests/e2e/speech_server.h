@@ -14,7 +14,7 @@
 
 namespace e2e {
 
-class SpeechServer : ServerFolder {
+class SpeechServer : process::ServerFolder {
  public:
   // Up, taking clients on its socket, once it returns; the test fails where
   // it isn't within 10 s.

@@ -19,9 +19,6 @@
 namespace e2e {
 namespace {
 
-// The pan of the call from (0, 0) at heading a: the target lies at bearing 0.
-double PanAt(double a) { return -std::sin(a * kDeg); }
-
 // The whole degrees that F's words end with ("west, 270"); -1 where none.
 int SpokenDegrees(const std::string& words) {
   const std::size_t comma = words.rfind(", ");

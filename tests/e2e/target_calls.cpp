@@ -70,4 +70,6 @@ int TurnFromStart(double heading) {
 
 double DistanceFromLevel(double level) { return -kCallReach * std::log(level); }
 
+double PanAt(double a) { return -std::sin(a * kDeg); }
+
 }  // namespace e2e

@@ -60,4 +60,7 @@ int TurnFromStart(double heading);
 // Distance from the level at which the call is heard.
 double DistanceFromLevel(double level);
 
+// The pan of the call from (0, 0) at heading a: the target lies at bearing 0.
+double PanAt(double a);
+
 }  // namespace e2e

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/game.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace e2e {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 class GameTest : public ::testing::Test {
  protected:

@@ -13,8 +13,8 @@
 #include <limits>
 #include <string>
 
-#include "ogg_writer.h"
 #include "platform/audio/mixer.h"
+#include "sound_files.h"
 
 namespace platform::test {
 namespace {
@@ -190,16 +190,16 @@ Bytes Wav() {
   return b;
 }
 
-// The fuzzer's first finding: a damaged last page that vorbisfile's search
-// for the stream's end trips over, leaking as it gives up.
+// A damaged last page that vorbisfile's search for the stream's end trips
+// over, leaking as it gives up.
 Bytes DamagedLastPage() {
   Bytes b = Good();
   b[b.size() - 10] ^= 0x5a;
   return b;
 }
 
-// The fuzzer's second finding: a rate in the identification header that SDL's
-// resampler can't take (it asks calloc for a negative size).
+// A rate in the identification header that SDL's resampler can't take (it
+// asks calloc for a negative size).
 Bytes RateOfMegahertz() {
   Bytes b = Good();
   // The identification packet starts the first page, whose single segment

@@ -8,8 +8,8 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/loader/sound_loader.h"
-#include "tests/sfx/band_energy.h"
-#include "tests/sfx/bank_files.h"
+#include "tests/support/band_energy.h"
+#include "tests/support/bank_files.h"
 
 namespace platform::test {
 namespace {

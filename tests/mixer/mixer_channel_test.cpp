@@ -78,16 +78,29 @@ TEST_F(MixerTest, SoundStoppedBeforeItsFirstBlockIsNeverHeard) {
 }
 
 TEST_F(MixerTest, StoppedChannelIgnoresPanAndVolume) {
-  const Channel c = mixer.Alloc();
-  mixer.SetVolume(c, 0.5f);
-  mixer.Start(c, &longSound);
+  // A stopped channel's own sound is silent anyway; what a stale handle could
+  // still reach is the sound of its place's next owner. With every place
+  // taken, one of them is that owner, whatever the order in which places are
+  // handed out: each at an equal share of the level, centred.
+  const Channel stale = mixer.Alloc();
+  mixer.Start(stale, &longSound);
   Next();
-  mixer.Stop(c);
-  mixer.SetVolume(c, 1.0f);
-  mixer.SetPan(c, 0.3f);
+  mixer.Stop(stale);
+  constexpr float kShare = 1.0f / kMaxChannels;
+  for (int i = 0; i < kMaxChannels; ++i) {
+    const Channel c = mixer.Alloc();
+    ASSERT_NE(c, kNoChannel) << "every place can be had again";
+    mixer.SetVolume(c, kShare);
+    mixer.Start(c, &longSound);
+  }
   Next();
-  EXPECT_TRUE(Next().Silent()) << "raising the volume of a stopped channel brings no sound back";
-  EXPECT_EQ(mixer.Playing(c), 0) << "nor makes it play";
+  mixer.SetVolume(stale, 1.0f);
+  mixer.SetPan(stale, 0.3f);
+  Next();
+  const Block b = Next();
+  EXPECT_NEAR(b.L(0), kLevel, 1e-4f) << "the stopped channel's volume reaches no sound of its place's next owner";
+  EXPECT_FLOAT_EQ(b.L(0), b.R(0)) << "nor does its pan";
+  EXPECT_EQ(mixer.Playing(stale), 0) << "nor do they make it play";
 }
 
 TEST_F(MixerTest, SecondStopIsHarmless) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 namespace platform {
@@ -66,11 +67,21 @@ TEST(GameClockTest, AGameBeyondTwelveDaysStandsStillRatherThanWrap) {
 }
 
 TEST(GameClockTest, CountsMillisecondsFromItsStart) {
+  // Held to the system's monotonic clock read around the two readings, so a
+  // stall of the machine widens the bounds instead of breaking them; each
+  // reading is cut to the millisecond, hence the one either way.
+  using Steady = std::chrono::steady_clock;
+  const auto Ms = [](Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const GameClock clock;
+  const auto outer_from = Steady::now();
   const int before = clock.Millisecs();
+  const auto inner_from = Steady::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const auto inner_to = Steady::now();
   const int after = clock.Millisecs();
-  EXPECT_GE(after - before, 30) << "the counter moves on with the time slept";
+  const auto outer_to = Steady::now();
+  EXPECT_GE(after - before, Ms(inner_to - inner_from) - 1) << "the counter moves on with the time slept";
+  EXPECT_LE(after - before, Ms(outer_to - outer_from) + 1) << "by a millisecond a millisecond, no faster";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ double SecondsOf(const std::function<void()>& f) {
 }
 
 TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
-  e2e::SilentSocket silent;
+  test_support::SilentSocket silent;
   bool greeted = true, reached = false;
   const double took = SecondsOf([&] {
     const Bus bus(silent.BusAddress(), BusClock::now() + 300ms);
@@ -40,10 +40,11 @@ TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
 }
 
 TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
-  for (const auto queue : {e2e::SilentSocket::Queue::kTaken, e2e::SilentSocket::Queue::kFull}) {
-    const char* what = queue == e2e::SilentSocket::Queue::kFull ? "a bus whose queue of connections is full"
-                                                                : "a bus that takes the connection and says nothing";
-    e2e::SilentSocket silent(queue);
+  for (const auto queue : {test_support::SilentSocket::Queue::kTaken, test_support::SilentSocket::Queue::kFull}) {
+    const char* what = queue == test_support::SilentSocket::Queue::kFull
+                           ? "a bus whose queue of connections is full"
+                           : "a bus that takes the connection and says nothing";
+    test_support::SilentSocket silent(queue);
     setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
     std::string why;
     bool kept = true;
@@ -69,10 +70,11 @@ TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
 }
 
 TEST(ScreenReaderCheckTest, ASilentSessionBusAnswersNoWithinTheLimitAndIsAskedOnceAWhile) {
-  for (const auto queue : {e2e::SilentSocket::Queue::kTaken, e2e::SilentSocket::Queue::kFull}) {
-    const char* what = queue == e2e::SilentSocket::Queue::kFull ? "a bus whose queue of connections is full"
-                                                                : "a bus that takes the connection and says nothing";
-    e2e::SilentSocket silent(queue);
+  for (const auto queue : {test_support::SilentSocket::Queue::kTaken, test_support::SilentSocket::Queue::kFull}) {
+    const char* what = queue == test_support::SilentSocket::Queue::kFull
+                           ? "a bus whose queue of connections is full"
+                           : "a bus that takes the connection and says nothing";
+    test_support::SilentSocket silent(queue);
     setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
     ScreenReaderCheck check;
     bool runs = true;

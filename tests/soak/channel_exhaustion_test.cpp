@@ -6,7 +6,7 @@
 
 #include "game/game.h"
 #include "platform/audio/mixer.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

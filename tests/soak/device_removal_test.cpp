@@ -17,7 +17,7 @@
 
 #include "game/game.h"
 #include "platform/audio/mixer_backend.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/game.h"
 #include "platform/sdl/sdl_input.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "game/game.h"
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 namespace {
 

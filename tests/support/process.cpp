@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace e2e {
+namespace process {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -119,4 +119,4 @@ void RemoveUnlessFailed(const fs::path& dir) {
   fs::remove_all(dir, ec);
 }
 
-}  // namespace e2e
+}  // namespace process

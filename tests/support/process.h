@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace process {
 
 struct Redirect {
   int fd;                      // in the child
@@ -67,4 +67,4 @@ class ServerFolder {
   const std::filesystem::path dir_;
 };
 
-}  // namespace e2e
+}  // namespace process

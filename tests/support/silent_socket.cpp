@@ -8,9 +8,9 @@
 
 #include "process.h"
 
-namespace e2e {
+namespace test_support {
 
-SilentSocket::SilentSocket(Queue queue) : path_(FreshFolder("silent") / "sock") {
+SilentSocket::SilentSocket(Queue queue) : path_(process::FreshFolder("silent") / "sock") {
   fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr = {};
   addr.sun_family = AF_UNIX;
@@ -44,4 +44,4 @@ SilentSocket::~SilentSocket() {
   std::filesystem::remove_all(path_.parent_path());
 }
 
-}  // namespace e2e
+}  // namespace test_support

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-namespace e2e {
+namespace test_support {
 
 class SilentSocket {
  public:
@@ -31,4 +31,4 @@ class SilentSocket {
   std::vector<int> taken_;  // held open: accepted, or queued by the socket itself
 };
 
-}  // namespace e2e
+}  // namespace test_support

@@ -17,9 +17,9 @@ constexpr std::size_t kChunk = 1024;
 // libvorbis's encoder state, released in reverse order of creation.
 class Encoder {
  public:
-  explicit Encoder(int serial) {
+  Encoder(int channels, int rate, float quality, int serial) {
     vorbis_info_init(&info_);
-    ok_ = vorbis_encode_init_vbr(&info_, 1, kRate, kQuality) == 0;
+    ok_ = vorbis_encode_init_vbr(&info_, channels, rate, quality) == 0;
     vorbis_comment_init(&comment_);
     if (!ok_) return;
     vorbis_analysis_init(&dsp_, &info_);
@@ -40,7 +40,7 @@ class Encoder {
 
   bool Ok() const { return ok_; }
 
-  void WriteHeaders(std::ofstream& out) {
+  void WriteHeaders(OggBytes* out) {
     ogg_packet id, comments, codebooks;
     vorbis_analysis_headerout(&dsp_, &comment_, &id, &comments, &codebooks);
     ogg_stream_packetin(&stream_, &id);
@@ -50,11 +50,12 @@ class Encoder {
     while (ogg_stream_flush(&stream_, &page_) != 0) WritePage(out);
   }
 
-  // An empty block of samples marks the end of the stream.
-  void Encode(const int16_t* samples, std::size_t count, std::ofstream& out) {
+  // count frames of every channel from at; no frames mark the end of the
+  // stream.
+  void Encode(const Planar& pcm, std::size_t at, std::size_t count, OggBytes* out) {
     if (count > 0) {
       float** buffer = vorbis_analysis_buffer(&dsp_, static_cast<int>(count));
-      for (std::size_t i = 0; i < count; ++i) buffer[0][i] = samples[i] / 32768.0f;
+      for (std::size_t c = 0; c < pcm.size(); ++c) std::copy_n(pcm[c].begin() + at, count, buffer[c]);
     }
     vorbis_analysis_wrote(&dsp_, static_cast<int>(count));
     while (vorbis_analysis_blockout(&dsp_, &block_) == 1) {
@@ -68,14 +69,14 @@ class Encoder {
     }
   }
 
-  void Flush(std::ofstream& out) {
+  void Flush(OggBytes* out) {
     while (ogg_stream_flush(&stream_, &page_) != 0) WritePage(out);
   }
 
  private:
-  void WritePage(std::ofstream& out) {
-    out.write(reinterpret_cast<const char*>(page_.header), page_.header_len);
-    out.write(reinterpret_cast<const char*>(page_.body), page_.body_len);
+  void WritePage(OggBytes* out) {
+    out->insert(out->end(), page_.header, page_.header + page_.header_len);
+    out->insert(out->end(), page_.body, page_.body + page_.body_len);
   }
 
   bool ok_ = false;
@@ -89,23 +90,33 @@ class Encoder {
 
 }  // namespace
 
-bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int serial, std::string* why) {
-  Encoder encoder(serial);
+bool EncodeVorbis(const Planar& pcm, int rate, float quality, int serial, OggBytes* out, std::string* why) {
+  const int channels = static_cast<int>(pcm.size());
+  Encoder encoder(channels, rate, quality, serial);
   if (!encoder.Ok()) {
-    *why = "the Vorbis encoder refused mono at 48 kHz";
+    *why = "the Vorbis encoder refuses " + std::to_string(channels) + " channels at " + std::to_string(rate) + " Hz";
     return false;
   }
+  encoder.WriteHeaders(out);
+  const std::size_t frames = pcm.empty() ? 0 : pcm[0].size();
+  for (std::size_t at = 0; at < frames; at += kChunk) encoder.Encode(pcm, at, std::min(kChunk, frames - at), out);
+  encoder.Encode(pcm, frames, 0, out);
+  encoder.Flush(out);
+  return true;
+}
+
+bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int serial, std::string* why) {
+  Planar mono(1);
+  mono[0].reserve(samples.size());
+  for (const int16_t s : samples) mono[0].push_back(s / 32768.0f);
+  OggBytes bytes;
+  if (!EncodeVorbis(mono, kRate, kQuality, serial, &bytes, why)) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     *why = "cannot open " + path + " for writing";
     return false;
   }
-  encoder.WriteHeaders(out);
-  for (std::size_t at = 0; at < samples.size(); at += kChunk) {
-    encoder.Encode(samples.data() + at, std::min(kChunk, samples.size() - at), out);
-  }
-  encoder.Encode(nullptr, 0, out);
-  encoder.Flush(out);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
     *why = "cannot write " + path;

@@ -10,8 +10,8 @@ namespace platform::test {
 using Bytes = std::vector<unsigned char>;
 using Planar = std::vector<std::vector<float>>;  // one vector of samples per channel
 
-// An Ogg Vorbis stream of the given channels; serial tells links of a chained
-// file apart.
+// An Ogg Vorbis stream of the given channels, by the sound bank's own
+// encoder; serial tells links of a chained file apart.
 Bytes EncodeVorbis(const Planar& pcm, int rate, int serial = 1);
 
 // An Ogg stream that carries Opus headers, so it is Ogg but not Vorbis.

@@ -1,4 +1,4 @@
-#include "tests/game/fake_platform.h"
+#include "tests/support/fake_platform.h"
 
 #include <algorithm>
 #include <cctype>
