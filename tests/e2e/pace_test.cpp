@@ -45,6 +45,18 @@ HeldShot HearHeldShot(const Scene& s, std::size_t fired) {
 
 // Until the output from frame from on holds a sample at least half of full
 // scale, as the shot's head is: it has begun to sound. False after seconds.
+// The shot fired at `fired` was held for the world's hold, `why`: silent
+// for most of it, cut in two by it, and whole again around it at its level.
+void ExpectHeldShot(const Scene& s, std::size_t fired, const char* why) {
+  const HeldShot h = HearHeldShot(s, fired);
+  EXPECT_GT(h.silent_seconds, 1.5) << "not a sample while " << why;
+  EXPECT_TRUE(h.split) << "the hold (" << why << ") came in the middle of the shot";
+  EXPECT_GT(h.whole.fit, 0.95) << "the shot went on from where it held (" << why << ")";
+  EXPECT_NEAR(h.whole.Level(), 1.0, 0.08) << why;
+  std::printf("[ measured ] %s %.3f s of silence; the shot around it: fit %.4f level %.4f\n", why, h.silent_seconds,
+              h.whole.fit, h.whole.Level());
+}
+
 bool AwaitLoud(Scene& s, std::size_t from, double seconds = 5) {
   const auto end = std::chrono::steady_clock::now() + Seconds(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -94,13 +106,7 @@ TEST(Pace, PHoldsTheWorldAndEverySoundAndPlaysOnFromThere) {
   EXPECT_EQ(said[1], "6 shots, 3 lives") << "R answers while paused";
   EXPECT_EQ(said[2], "playing on");
   EXPECT_EQ(said[3], "6 shots, 3 lives") << "the Space pressed while paused was not kept";
-  const HeldShot h = HearHeldShot(s, fired);
-  EXPECT_GT(h.silent_seconds, 1.5) << "not a sample while paused";
-  EXPECT_TRUE(h.split) << "the pause came in the middle of the shot";
-  EXPECT_GT(h.whole.fit, 0.95) << "the shot went on from where it held";
-  EXPECT_NEAR(h.whole.Level(), 1.0, 0.08);
-  std::printf("[ measured ] paused %.3f s of silence; the shot around it: fit %.4f level %.4f\n", h.silent_seconds,
-              h.whole.fit, h.whole.Level());
+  ExpectHeldShot(s, fired, "paused");
 }
 
 TEST(Pace, AwayFromTheWindowTheWorldHoldsAndPlaysOnOnReturn) {
@@ -121,13 +127,7 @@ TEST(Pace, AwayFromTheWindowTheWorldHoldsAndPlaysOnOnReturn) {
   s.Sleep(1.5);
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0)) << "stderr: " << s.Stderr();
-  const HeldShot h = HearHeldShot(s, fired);
-  EXPECT_GT(h.silent_seconds, 1.5) << "silent while away";
-  EXPECT_TRUE(h.split) << "the focus went in the middle of the shot";
-  EXPECT_GT(h.whole.fit, 0.95) << "with no key pressed, the shot went on from where it held";
-  EXPECT_NEAR(h.whole.Level(), 1.0, 0.08);
-  std::printf("[ measured ] away %.3f s of silence; the shot around it: fit %.4f level %.4f\n", h.silent_seconds,
-              h.whole.fit, h.whole.Level());
+  ExpectHeldShot(s, fired, "away");
 }
 
 TEST(Pace, TAndShiftWithAnArrowTurnAtOnceAsFReadsBack) {

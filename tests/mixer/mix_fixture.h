@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/mixer.h"
@@ -42,6 +44,39 @@ struct Block {
     }
     return true;
   }
+};
+
+// The audio thread of a stress test: mixes block after block, as a device
+// would, until it is ended; the game thread's side is the test's.
+class AudioThread {
+ public:
+  explicit AudioThread(Mixer& mixer)
+      : thread_([this, &mixer] {
+          std::vector<float> out(2 * kBlockFrames);
+          while (!done_.load(std::memory_order_relaxed)) {
+            mixer.Mix(out.data(), kBlockFrames);
+            blocks_.fetch_add(1, std::memory_order_relaxed);
+          }
+        }) {}
+  ~AudioThread() { End(); }
+
+  // Lets the audio thread through a block, so that the two threads overlap
+  // all along however the machine schedules them.
+  void AwaitBlock() const {
+    const long seen = blocks_.load(std::memory_order_relaxed);
+    while (blocks_.load(std::memory_order_relaxed) == seen) std::this_thread::yield();
+  }
+
+  // From here the mixer is the caller's alone.
+  void End() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<long> blocks_{0};
+  std::thread thread_;
 };
 
 class MixerTest : public ::testing::Test {

@@ -1,9 +1,7 @@
 // The whole mix's pause and master volume, and the stop of every channel:
 // ramped across one block, the paused voices held where they stand, and the
 // game thread and the audio thread meeting on atomics alone.
-#include <atomic>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "mix_fixture.h"
@@ -151,21 +149,10 @@ TEST_F(MixerTest, StopAllEndsEveryChannelPlainPlaysIncluded) {
 TEST(MixerPaceStressTest, PauseAndMasterFromTheGameThreadWhileTheAudioThreadMixes) {
   Mixer mixer;
   const Sound shortSound = ConstantMono(3 * kBlockFrames);
-  std::atomic<bool> done{false};
-  std::atomic<long> blocks{0};
-  std::thread audio([&] {
-    std::vector<float> out(2 * kBlockFrames);
-    while (!done.load(std::memory_order_relaxed)) {
-      mixer.Mix(out.data(), kBlockFrames);
-      blocks.fetch_add(1, std::memory_order_relaxed);
-    }
-  });
+  AudioThread audio(mixer);
   std::vector<Channel> started;
   for (int i = 0; i < 4000; ++i) {
-    if (i % 100 == 0) {
-      const long seen = blocks.load(std::memory_order_relaxed);
-      while (blocks.load(std::memory_order_relaxed) == seen) std::this_thread::yield();
-    }
+    if (i % 100 == 0) audio.AwaitBlock();
     mixer.SetPaused(i % 7 < 3);
     mixer.SetMaster(static_cast<float>(std::pow(10.0, -3.0 * (i % 11) / 20.0)));
     if (i % 5 == 0) {
@@ -178,8 +165,7 @@ TEST(MixerPaceStressTest, PauseAndMasterFromTheGameThreadWhileTheAudioThreadMixe
   }
   mixer.SetPaused(false);
   mixer.SetMaster(1.0f);
-  done = true;
-  audio.join();
+  audio.End();
   std::vector<float> out(2 * kBlockFrames);
   for (int b = 0; b < 6; ++b) mixer.Mix(out.data(), kBlockFrames);
   for (const Channel c : started) EXPECT_EQ(mixer.Playing(c), 0) << "channel " << c << " held for ever";

@@ -1,9 +1,7 @@
 // The game thread and the audio thread at full tilt on one mixer: built with
 // ThreadSanitizer this shows any unsynchronised access, and in every build it
 // shows sounds that get lost or stay playing for ever.
-#include <atomic>
 #include <random>
-#include <thread>
 #include <vector>
 
 #include "mix_fixture.h"
@@ -19,15 +17,7 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
   std::size_t longest = 0;
   for (const Sound& s : sounds) longest = std::max(longest, s.Frames());
 
-  std::atomic<bool> done{false};
-  std::atomic<long> blocks{0};
-  std::thread audio([&] {
-    std::vector<float> out(2 * kBlockFrames);
-    while (!done.load(std::memory_order_relaxed)) {
-      mixer.Mix(out.data(), kBlockFrames);
-      blocks.fetch_add(1, std::memory_order_relaxed);
-    }
-  });
+  AudioThread audio(mixer);
 
   struct Held {
     Channel c;
@@ -37,12 +27,7 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
   std::mt19937 rng(20240611);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (int i = 0; i < 40000; ++i) {
-    if (i % 500 == 0) {
-      // Let the audio thread through a block now and then, so that the two
-      // threads overlap all along however the machine schedules them.
-      const long seen = blocks.load(std::memory_order_relaxed);
-      while (blocks.load(std::memory_order_relaxed) == seen) std::this_thread::yield();
-    }
+    if (i % 500 == 0) audio.AwaitBlock();
     const unsigned op = rng() % 8;
     if (op == 0 || held.empty()) {
       const Channel c = mixer.Alloc();
@@ -85,8 +70,7 @@ TEST(MixerStressTest, GameAndAudioThreadsNeverLoseOrStickASound) {
         break;
     }
   }
-  done = true;
-  audio.join();
+  audio.End();
 
   // Now alone on this thread: long enough mixing ends every sound.
   std::vector<float> out(2 * kBlockFrames);

@@ -9,12 +9,20 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/speech/screen_reader.h"
 #include "silent_socket.h"
 
 namespace platform {
 namespace {
+
+// The two ways a bus can hang: it takes the connection and says nothing, or
+// its queue of connections is full and connecting itself waits.
+const std::pair<test_support::SilentSocket::Queue, const char*> kSilentBuses[] = {
+    {test_support::SilentSocket::Queue::kTaken, "a bus that takes the connection and says nothing"},
+    {test_support::SilentSocket::Queue::kFull, "a bus whose queue of connections is full"},
+};
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -40,10 +48,7 @@ TEST(SessionBusTest, ASilentBusCostsAGreetingItsDeadlineAndNoMore) {
 }
 
 TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
-  for (const auto queue : {test_support::SilentSocket::Queue::kTaken, test_support::SilentSocket::Queue::kFull}) {
-    const char* what = queue == test_support::SilentSocket::Queue::kFull
-                           ? "a bus whose queue of connections is full"
-                           : "a bus that takes the connection and says nothing";
+  for (const auto& [queue, what] : kSilentBuses) {
     test_support::SilentSocket silent(queue);
     setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
     std::string why;
@@ -70,10 +75,7 @@ TEST(SessionBusTest, AHungSessionBusIsHiddenAndARefusingOneIsNot) {
 }
 
 TEST(ScreenReaderCheckTest, ASilentSessionBusAnswersNoWithinTheLimitAndIsAskedOnceAWhile) {
-  for (const auto queue : {test_support::SilentSocket::Queue::kTaken, test_support::SilentSocket::Queue::kFull}) {
-    const char* what = queue == test_support::SilentSocket::Queue::kFull
-                           ? "a bus whose queue of connections is full"
-                           : "a bus that takes the connection and says nothing";
+  for (const auto& [queue, what] : kSilentBuses) {
     test_support::SilentSocket silent(queue);
     setenv("DBUS_SESSION_BUS_ADDRESS", silent.BusAddress().c_str(), 1);
     ScreenReaderCheck check;
