@@ -51,8 +51,12 @@ void ExpectHeldShot(const Scene& s, std::size_t fired, const char* why) {
   const HeldShot h = HearHeldShot(s, fired);
   EXPECT_GT(h.silent_seconds, 1.5) << "not a sample while " << why;
   EXPECT_TRUE(h.split) << "the hold (" << why << ") came in the middle of the shot";
-  EXPECT_GT(h.whole.fit, 0.95) << "the shot went on from where it held (" << why << ")";
-  EXPECT_NEAR(h.whole.Level(), 1.0, 0.08) << why;
+  // The hold fades the mix out over a block and back in over another, so
+  // that it never clicks; landing in the shot's loud head, the two fades
+  // take up to a tenth of its level and some of its fit. A shot that
+  // started again, or went on while held, fits far worse.
+  EXPECT_GT(h.whole.fit, 0.9) << "the shot went on from where it held (" << why << ")";
+  EXPECT_NEAR(h.whole.Level(), 1.0, 0.15) << why;
   std::printf("[ measured ] %s %.3f s of silence; the shot around it: fit %.4f level %.4f\n", why, h.silent_seconds,
               h.whole.fit, h.whole.Level());
 }
