@@ -8,7 +8,12 @@ buffer and each of SDL's two drivers for "Mixer Native":
   idle and with two busy processes;
 - click (sent by one xdotool reading its commands from a pipe) -> first loud
   frame of the shot in the monitor's recording, p50 and p99, through parec
-  at 20 ms;
+  at 20 ms; the clicks fall evenly across the game's 20 ms pass, so that the
+  median is not one phase of it;
+- from the game's own timing log: click -> the pass that plays the shot, and
+  the fill of each device buffer: its own time, p50 and worst, and the fills
+  that came late (more than half a buffer after their time), each of which
+  a server plays as a hole unless it holds more than one buffer;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
   pipewire-pulse and the X server, each from its own counters: first with
   nothing else on the server, at the game's own buffer, three rounds for each
@@ -35,10 +40,11 @@ import threading
 import time
 
 from harness import SoundServer, await_window, client_env, cpu_seconds, spawn, stop
-from report import pct
+from report import pct, read_log
 
 RATE = 48000
 SHOTS = 7
+TICK_S = 0.020
 HEAD = int(0.6 * RATE)
 STILL_SECONDS = 8
 
@@ -130,11 +136,12 @@ def still_cpu(game, server, xvfb):
 def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot_timed"):
     """One client through the server: the game, or the plain SDL client that
     it is held to, with the same buffer, driver, clicks and recorder."""
-    env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
-                     EARSHOT_TIMING_FILE=os.devnull)
     name = f"{driver}-{frames}-{'busy' if busy else 'idle'}{'-nort' if rt_off else ''}"
     if program != "earshot_timed":
         name += "-" + program
+    timing = os.path.join(out, name + ".timing") if program == "earshot_timed" else os.devnull
+    env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
+                     EARSHOT_TIMING_FILE=timing)
     log = open(os.path.join(out, name + ".log"), "w")
     spinners = [spawn(["sh", "-c", "while :; do :; done"], None, log) for _ in range(2 if busy else 0)]
     game_rec = Recording("speakers", os.path.join(out, name + ".raw"), server.env, log)
@@ -159,7 +166,9 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             clicks.append(time.monotonic())
             xdotool.stdin.write(b"click 1\n")
             xdotool.stdin.flush()
-            time.sleep(1.0)
+            # A seventh of a tick more than a second: a click a second would
+            # fall at one phase of the pass every time.
+            time.sleep(1.0 + TICK_S / SHOTS)
         time.sleep(0.8)
         xdotool.stdin.write(b"key Escape\n")
         xdotool.stdin.close()
@@ -186,7 +195,32 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
         if click is not None:
             latencies.append((heard - click) * 1000)
     return dict(name=name, driver=driver, frames=frames, busy=busy, rt_off=rt_off, shots=len(onsets), lost=lost,
-                pacat=plain_lost, p50=pct(latencies, 50), p99=pct(latencies, 99), cpu=cpu)
+                pacat=plain_lost, p50=pct(latencies, 50), p99=pct(latencies, 99), cpu=cpu,
+                fills=fill_figures(timing, clicks, frames))
+
+
+def fill_figures(path, clicks, frames):
+    """The game's side of a run, from its timing log: the median from click to
+    the pass that played the shot; the fills from the first click to the
+    last shot's end: their own time (p50 and worst, us), their count, those
+    that came late and the longest gap between two (ms). None for the plain
+    client, which keeps no log."""
+    log = read_log(path)
+    if not log["block"]:
+        return None
+    clicks_ns = [c * 1e9 for c in clicks]
+    to_play = []
+    for c in clicks_ns:
+        play = next((t for t in log["play"] if t >= c), None)
+        if play is not None and play - c < 200e6:
+            to_play.append((play - c) / 1e6)
+    first, last = clicks_ns[0], clicks_ns[-1] + 1e9
+    blocks = [(a, b) for a, b in log["block"] if first <= a < last]
+    own = [(b - a) / 1e3 for a, b in blocks]
+    period = frames * 1e9 / RATE
+    gaps = [(b[0] - a[0]) for a, b in zip(blocks, blocks[1:])]
+    return dict(to_play=pct(to_play, 50), own_p50=pct(own, 50), own_max=max(own, default=0), count=len(blocks),
+                late=sum(1 for g in gaps if g > 1.5 * period), gap_max=max(gaps, default=0) / 1e6)
 
 
 def standstill(build, out, server, xvfb, driver, program):
