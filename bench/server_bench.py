@@ -14,6 +14,9 @@ buffer and each of SDL's two drivers for "Mixer Native":
   the fill of each device buffer: its own time, p50 and worst, and the fills
   that came late (more than half a buffer after their time), each of which
   a server plays as a hole unless it holds more than one buffer;
+- the server's own count of the client's lost cycles (pw-profiler: a cycle
+  that ended before the client's node finished), for the game and the plain
+  client alike;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
   pipewire-pulse and the X server, each from its own counters: first with
   nothing else on the server, at the game's own buffer, three rounds for each
@@ -35,7 +38,10 @@ table's rows of what it returns.
 """
 import array
 import os
+import re
+import signal
 import subprocess
+import tempfile
 import threading
 import time
 
@@ -120,6 +126,55 @@ def shot_onsets(a, after, count):
     return found
 
 
+class Profiler:
+    """pw-profiler on the server for one run; close() gives the cycles in which
+    each node other than the recorders and pacat didn't finish, by name."""
+
+    def __init__(self, env, log):
+        self.dir = tempfile.mkdtemp(prefix="earshot-profile-")
+        self.proc = spawn(["pw-profiler", "-o", os.path.join(self.dir, "profile.log")], env, log, cwd=self.dir)
+
+    def close(self):
+        self.proc.send_signal(signal.SIGINT)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            stop(self.proc)
+        names = {}
+        # Its plots name each follower's columns: "name/id".
+        for plot in os.listdir(self.dir):
+            if plot.endswith(".plot"):
+                with open(os.path.join(self.dir, plot)) as f:
+                    for name, node in re.findall(r'title "([^"]*)/(\d+)"', f.read()):
+                        names[node] = name
+        lost = {}
+        try:
+            with open(os.path.join(self.dir, "profile.log")) as f:
+                rows = f.read().split("\n")
+        except OSError:
+            rows = []
+        # Each row a driver's cycle: four columns of the driver's, then eight
+        # for each follower, its id first and its state seventh (3:
+        # finished). The first cycles of a node are its start.
+        seen = {}
+        for row in rows:
+            cols = [c.strip() for c in row.split("\t")]
+            for i in range(4, len(cols) - 6, 8):
+                node, state = cols[i], cols[i + 6]
+                if not node or node == "0":
+                    continue
+                seen[node] = seen.get(node, 0) + 1
+                if state != "3" and seen[node] > 2:
+                    lost[node] = lost.get(node, 0) + 1
+        subprocess.run(["rm", "-rf", self.dir])
+        ours = {}
+        for node, count in seen.items():
+            name = names.get(node, node)
+            if not re.match(r"(pacat|parec|(speakers|plain)$)", name):
+                ours[name] = ours.get(name, 0) + lost.get(node, 0)
+        return ours
+
+
 PROCS = ("client", "pipewire", "wireplumber", "pipewire-pulse", "Xvfb")
 
 
@@ -151,6 +206,7 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
     plain = spawn(["pacat", "-d", "plain", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
                    "--latency-msec=%d" % max(1, round(frames * 1000 / RATE))], server.env, log, stdin=tone.stdout)
     prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
+    profiler = Profiler(server.env, log)
     game = spawn(prefix + [os.path.join(build, program)], env, log, cwd=build)
     try:
         await_window(game, env)
@@ -180,6 +236,7 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             p.wait()
         game_rec.close()
         plain_rec.close()
+        xruns = profiler.close()
     a = read_frames(game_rec.path)
     onsets = shot_onsets(a, start, SHOTS)
     lost = sum(holes(a, o, o + HEAD) for o in onsets)
@@ -196,7 +253,7 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             latencies.append((heard - click) * 1000)
     return dict(name=name, driver=driver, frames=frames, busy=busy, rt_off=rt_off, shots=len(onsets), lost=lost,
                 pacat=plain_lost, p50=pct(latencies, 50), p99=pct(latencies, 99), cpu=cpu,
-                fills=fill_figures(timing, clicks, frames))
+                fills=fill_figures(timing, clicks, frames), xruns=xruns)
 
 
 def fill_figures(path, clicks, frames):
