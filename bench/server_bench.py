@@ -53,6 +53,15 @@ SHOTS = 7
 TICK_S = 0.020
 HEAD = int(0.6 * RATE)
 STILL_SECONDS = 8
+# The scenes' quiet world (tests/e2e/worlds.h), which no zombie crosses in
+# 40 s: in another, a zombie's strike or whoosh is taken for a shot, and a
+# game struck down ends before its clicks.
+QUIET_WORLD_MS = "115690"
+
+
+def quiet_world(env, build):
+    return dict(env, LD_PRELOAD=os.path.join(build, "tests", "e2e", "libpinned_clock.so"),
+                EARSHOT_PINNED_MS=QUIET_WORLD_MS)
 
 
 def read_frames(path):
@@ -113,12 +122,14 @@ class Recording:
 
 
 def shot_onsets(a, after, count):
-    """The first frame of each shot: the output jumps past 0.3 on a side. The
+    """The first frame of each shot: the output jumps past 0.5 on a side,
+    which a shot straight ahead at full level passes in its first quarter
+    millisecond and nothing else in the quiet world comes near. The
     next is looked for 0.8 s on, past the sound's loud part however late the
     server played some of it: the clicks are a second apart."""
     found, i, n = [], after, len(a) // 2
     while i < n and len(found) < count:
-        if abs(a[2 * i]) > 0.3 or abs(a[2 * i + 1]) > 0.3:
+        if abs(a[2 * i]) > 0.5 or abs(a[2 * i + 1]) > 0.5:
             found.append(i)
             i += RATE * 4 // 5
         else:
@@ -207,6 +218,8 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
                    "--latency-msec=%d" % max(1, round(frames * 1000 / RATE))], server.env, log, stdin=tone.stdout)
     prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
     profiler = Profiler(server.env, log)
+    if program == "earshot_timed":
+        env = quiet_world(env, build)
     game = spawn(prefix + [os.path.join(build, program)], env, log, cwd=build)
     try:
         await_window(game, env)
@@ -323,14 +336,13 @@ def restart_ticks(build, out, server, xvfb, driver):
     bare loop through a restart of its own, so that the server's start-up
     weighs on both: per phase, the timing log's passes and the clock that
     bounds the phase, for each."""
-    # In the scenes' quiet world (tests/e2e/worlds.h), which no zombie
-    # crosses in 40 s: a game struck down would pause, not tick.
+    # In the quiet world: a game struck down would pause, not tick.
     game_log = os.path.join(out, f"restart-{driver}.log")
     env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_TIMING_FILE=game_log)
     log = open(os.path.join(out, f"restart-{driver}.err"), "w")
     game, game_marks = through_restart(
         server, [os.path.join(build, "earshot_timed")],
-        dict(env, LD_PRELOAD=os.path.join(build, "tests", "e2e", "libpinned_clock.so"), EARSHOT_PINNED_MS="115690"),
+        quiet_world(env, build),
         log, window=True)
     subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=10)
     game.wait(timeout=10)
@@ -363,7 +375,9 @@ def measure(build, out, xvfb):
                                                                           "earshot_timed"),
                                            plain=standstill(build, out, server, xvfb, driver, "plain_sdl_client")))
         for busy in (False, True):
-            for frames in (256, 512, 1024):
+            # The mixer's block, and four of it, which SDL's pulseaudio driver
+            # keeps.
+            for frames in (256, 1024):
                 for driver in ("pipewire", "pulseaudio"):
                     pair(driver, frames, busy, False)
         pair("pipewire", 256, True, True)
