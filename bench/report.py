@@ -264,9 +264,11 @@ def through_server(d, table):
                   f"(mean of {len(rounds)})", f"{ga:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in game.items()) + ")",
                   f"plain SDL client: {pa:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in plain.items()) + ")",
                   ratio(ga, pa), "<= 3 %" if driver == "pipewire" else "", ga <= 3 if driver == "pipewire" else None)
-    rows = {}
+    rows, at256 = {}, {}
     for game, plain in found["pairs"]:
         rows.setdefault((game["driver"], game["frames"], game["rt_off"]), []).append((game, plain))
+        if game["frames"] == 256 and not game["rt_off"]:
+            at256[(game["driver"], game["busy"])] = plain["p50"]
     for (driver, frames, rt_off), runs in rows.items():
         cells = [[], [], []]
         holes = [0, 0.0]
@@ -275,9 +277,19 @@ def through_server(d, table):
             for cell, side in ((cells[0], game), (cells[1], plain)):
                 cell.append(f"{state}: {g3(side['p50'])} / {g3(side['p99'])} ms, {side['lost']} holes in "
                             f"{side['shots']} shots" + (f", CPU {100 * sum(side['cpu'].values()):.1f} %"
-                                                      if side["cpu"] else ""))
+                                                      if side["cpu"] else "")
+                            + (f", server xruns {sum(side['xruns'].values())}" if "xruns" in side else ""))
+            fills = game.get("fills")
+            if fills:
+                cells[0][-1] += (f" (click to its pass {g3(fills['to_play'])} ms; fills {g3(fills['own_p50'])} / "
+                                 f"{g3(fills['own_max'])} us, {fills['late']} late of {fills['count']}, longest gap "
+                                 f"{g3(fills['gap_max'])} ms)")
             cells[1][-1] += f", pacat {game['pacat']:.1f} holes"
             cells[2].append(f"{state}: p50 {game['p50'] - plain['p50']:+.1f} ms")
+            anchor = at256.get((driver, game["busy"]))
+            if anchor is not None and frames != 256:
+                cells[2][-1] += (f" (against the plain client at 256 frames: game {game['p50'] - anchor:+.1f}, "
+                                 f"plain {plain['p50'] - anchor:+.1f})")
             holes = [holes[0] + game["lost"], holes[1] + game["pacat"]]
         table.add(f"server, SDL's {driver} driver, {frames} frames{', no real-time priority' if rt_off else ''}: "
                   "click to monitor p50 / p99, holes in the shots' first 0.6 s"

@@ -2,7 +2,9 @@
 """Measures everything scripts/bench reports, in one run, each figure of the
 game interleaved with its anchor, then prints the table (bench/report.py).
 
-  run.py BUILD OUT    BUILD as scripts/bench builds it; OUT keeps the logs
+  run.py BUILD OUT [server]
+      BUILD as scripts/bench builds it; OUT keeps the logs; "server" measures
+      the sound-server rows alone
 
 The order: the micro benchmarks (mixer, OpenAL Soft, plain decode, a pass);
 five start-ups each followed by the bare SDL window's; the timed games under
@@ -125,38 +127,44 @@ class Bench:
 
 def main():
     build, out = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
+    server_only = sys.argv[3:] == ["server"]
     out.mkdir(parents=True, exist_ok=True)
     facts = dict(commit=commit(), date=time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), load_before=load())
     with contextlib.ExitStack() as stack:
         speech = stack.enter_context(harness.SpeechServer(out / "speech"))
         os.environ["SPEECHD_ADDRESS"] = speech.address
-        log("micro benchmarks...")
-        micro(build, out)
         xvfb = stack.enter_context(harness.Xvfb(out))
-        bench = Bench(build, out, xvfb.display)
-        log("start-up, five times, each followed by the bare SDL window's...")
-        for i in range(1, 6):
-            bench.play(f"startup{i}", "earshot_timed", "startup")
-            bench.play(f"bare_startup{i}", "bare_window", "startup")
-        # A game the zombies end early counts for as long as it ran.
-        for name, args, seconds in (("ours", ("shots", "200"), 32), ("still", ("shots", "0"), 36),
-                                    ("words", ("words", "200"), 32)):
-            log(f"a game: {name}, then the bare loop for as long...")
-            bench.play(name, "earshot_timed", *args, str(seconds))
-            bench.bare_loop(seconds * 50, out / f"bare_{name}.log").wait()
-        if (build / "earshot_timed_sdl_mixer").exists():
-            log("the same 200 shots through SDL_mixer...")
-            bench.play("sdl_mixer", "earshot_timed_sdl_mixer", "shots", "200", "32")
-        log("the game thread standing still beside the bare loop...")
-        bench.quiet_thread()
-        log("the game thread paused beside the bare loop...")
-        bench.quiet_thread("paused", pause=True)
+        if not server_only:
+            everything_but_the_server(build, out, xvfb.display)
         log("through a private PipeWire...")
         found = server_bench.measure(str(build), str(out / "server"), xvfb)
         (out / "server.json").write_text(json.dumps(found))
     facts["load_after"] = load()
     (out / "run.json").write_text(json.dumps(facts))
     report.main(out)
+
+
+def everything_but_the_server(build, out, display):
+    log("micro benchmarks...")
+    micro(build, out)
+    bench = Bench(build, out, display)
+    log("start-up, five times, each followed by the bare SDL window's...")
+    for i in range(1, 6):
+        bench.play(f"startup{i}", "earshot_timed", "startup")
+        bench.play(f"bare_startup{i}", "bare_window", "startup")
+    # A game the zombies end early counts for as long as it ran.
+    for name, args, seconds in (("ours", ("shots", "200"), 32), ("still", ("shots", "0"), 36),
+                                ("words", ("words", "200"), 32)):
+        log(f"a game: {name}, then the bare loop for as long...")
+        bench.play(name, "earshot_timed", *args, str(seconds))
+        bench.bare_loop(seconds * 50, out / f"bare_{name}.log").wait()
+    if (build / "earshot_timed_sdl_mixer").exists():
+        log("the same 200 shots through SDL_mixer...")
+        bench.play("sdl_mixer", "earshot_timed_sdl_mixer", "shots", "200", "32")
+    log("the game thread standing still beside the bare loop...")
+    bench.quiet_thread()
+    log("the game thread paused beside the bare loop...")
+    bench.quiet_thread("paused", pause=True)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,15 @@ buffer and each of SDL's two drivers for "Mixer Native":
   idle and with two busy processes;
 - click (sent by one xdotool reading its commands from a pipe) -> first loud
   frame of the shot in the monitor's recording, p50 and p99, through parec
-  at 20 ms;
+  at 20 ms; the clicks fall evenly across the game's 20 ms pass, so that the
+  median is not one phase of it;
+- from the game's own timing log: click -> the pass that plays the shot, and
+  the fill of each device buffer: its own time, p50 and worst, and the fills
+  that came late (more than half a buffer after their time), each of which
+  a server plays as a hole unless it holds more than one buffer;
+- the server's own count of the client's lost cycles (pw-profiler: a cycle
+  that ended before the client's node finished), for the game and the plain
+  client alike;
 - CPU while the player stands still, of the game, pipewire, wireplumber,
   pipewire-pulse and the X server, each from its own counters: first with
   nothing else on the server, at the game's own buffer, three rounds for each
@@ -30,17 +38,30 @@ table's rows of what it returns.
 """
 import array
 import os
+import re
+import signal
 import subprocess
+import tempfile
 import threading
 import time
 
 from harness import SoundServer, await_window, client_env, cpu_seconds, spawn, stop
-from report import pct
+from report import pct, read_log
 
 RATE = 48000
 SHOTS = 7
+TICK_S = 0.020
 HEAD = int(0.6 * RATE)
 STILL_SECONDS = 8
+# The scenes' quiet world (tests/e2e/worlds.h), which no zombie crosses in
+# 40 s: in another, a zombie's strike or whoosh is taken for a shot, and a
+# game struck down ends before its clicks.
+QUIET_WORLD_MS = "115690"
+
+
+def quiet_world(env, build):
+    return dict(env, LD_PRELOAD=os.path.join(build, "tests", "e2e", "libpinned_clock.so"),
+                EARSHOT_PINNED_MS=QUIET_WORLD_MS)
 
 
 def read_frames(path):
@@ -101,17 +122,68 @@ class Recording:
 
 
 def shot_onsets(a, after, count):
-    """The first frame of each shot: the output jumps past 0.3 on a side. The
+    """The first frame of each shot: the output jumps past 0.5 on a side,
+    which a shot straight ahead at full level passes in its first quarter
+    millisecond and nothing else in the quiet world comes near. The
     next is looked for 0.8 s on, past the sound's loud part however late the
     server played some of it: the clicks are a second apart."""
     found, i, n = [], after, len(a) // 2
     while i < n and len(found) < count:
-        if abs(a[2 * i]) > 0.3 or abs(a[2 * i + 1]) > 0.3:
+        if abs(a[2 * i]) > 0.5 or abs(a[2 * i + 1]) > 0.5:
             found.append(i)
             i += RATE * 4 // 5
         else:
             i += 1
     return found
+
+
+class Profiler:
+    """pw-profiler on the server for one run; close() gives the cycles in which
+    each node other than the recorders and pacat didn't finish, by name."""
+
+    def __init__(self, env, log):
+        self.dir = tempfile.mkdtemp(prefix="earshot-profile-")
+        self.proc = spawn(["pw-profiler", "-o", os.path.join(self.dir, "profile.log")], env, log, cwd=self.dir)
+
+    def close(self):
+        self.proc.send_signal(signal.SIGINT)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            stop(self.proc)
+        names = {}
+        # Its plots name each follower's columns: "name/id".
+        for plot in os.listdir(self.dir):
+            if plot.endswith(".plot"):
+                with open(os.path.join(self.dir, plot)) as f:
+                    for name, node in re.findall(r'title "([^"]*)/(\d+)"', f.read()):
+                        names[node] = name
+        lost = {}
+        try:
+            with open(os.path.join(self.dir, "profile.log")) as f:
+                rows = f.read().split("\n")
+        except OSError:
+            rows = []
+        # Each row a driver's cycle: four columns of the driver's, then eight
+        # for each follower, its id first and its state seventh (3:
+        # finished). The first cycles of a node are its start.
+        seen = {}
+        for row in rows:
+            cols = [c.strip() for c in row.split("\t")]
+            for i in range(4, len(cols) - 6, 8):
+                node, state = cols[i], cols[i + 6]
+                if not node or node == "0":
+                    continue
+                seen[node] = seen.get(node, 0) + 1
+                if state != "3" and seen[node] > 2:
+                    lost[node] = lost.get(node, 0) + 1
+        subprocess.run(["rm", "-rf", self.dir])
+        ours = {}
+        for node, count in seen.items():
+            name = names.get(node, node)
+            if not re.match(r"(pacat|parec|(speakers|plain)$)", name):
+                ours[name] = ours.get(name, 0) + lost.get(node, 0)
+        return ours
 
 
 PROCS = ("client", "pipewire", "wireplumber", "pipewire-pulse", "Xvfb")
@@ -130,11 +202,12 @@ def still_cpu(game, server, xvfb):
 def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot_timed"):
     """One client through the server: the game, or the plain SDL client that
     it is held to, with the same buffer, driver, clicks and recorder."""
-    env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
-                     EARSHOT_TIMING_FILE=os.devnull)
     name = f"{driver}-{frames}-{'busy' if busy else 'idle'}{'-nort' if rt_off else ''}"
     if program != "earshot_timed":
         name += "-" + program
+    timing = os.path.join(out, name + ".timing") if program == "earshot_timed" else os.devnull
+    env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_BENCH_DEVICE_FRAMES=str(frames),
+                     EARSHOT_TIMING_FILE=timing)
     log = open(os.path.join(out, name + ".log"), "w")
     spinners = [spawn(["sh", "-c", "while :; do :; done"], None, log) for _ in range(2 if busy else 0)]
     game_rec = Recording("speakers", os.path.join(out, name + ".raw"), server.env, log)
@@ -144,6 +217,9 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
     plain = spawn(["pacat", "-d", "plain", "--format=float32le", "--rate=48000", "--channels=2", "--raw",
                    "--latency-msec=%d" % max(1, round(frames * 1000 / RATE))], server.env, log, stdin=tone.stdout)
     prefix = ["setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice"] if rt_off else []
+    profiler = Profiler(server.env, log)
+    if program == "earshot_timed":
+        env = quiet_world(env, build)
     game = spawn(prefix + [os.path.join(build, program)], env, log, cwd=build)
     try:
         await_window(game, env)
@@ -159,7 +235,9 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             clicks.append(time.monotonic())
             xdotool.stdin.write(b"click 1\n")
             xdotool.stdin.flush()
-            time.sleep(1.0)
+            # A seventh of a tick more than a second: a click a second would
+            # fall at one phase of the pass every time.
+            time.sleep(1.0 + TICK_S / SHOTS)
         time.sleep(0.8)
         xdotool.stdin.write(b"key Escape\n")
         xdotool.stdin.close()
@@ -171,6 +249,7 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             p.wait()
         game_rec.close()
         plain_rec.close()
+        xruns = profiler.close()
     a = read_frames(game_rec.path)
     onsets = shot_onsets(a, start, SHOTS)
     lost = sum(holes(a, o, o + HEAD) for o in onsets)
@@ -186,7 +265,32 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
         if click is not None:
             latencies.append((heard - click) * 1000)
     return dict(name=name, driver=driver, frames=frames, busy=busy, rt_off=rt_off, shots=len(onsets), lost=lost,
-                pacat=plain_lost, p50=pct(latencies, 50), p99=pct(latencies, 99), cpu=cpu)
+                pacat=plain_lost, p50=pct(latencies, 50), p99=pct(latencies, 99), cpu=cpu,
+                fills=fill_figures(timing, clicks, frames), xruns=xruns)
+
+
+def fill_figures(path, clicks, frames):
+    """The game's side of a run, from its timing log: the median from click to
+    the pass that played the shot; the fills from the first click to the
+    last shot's end: their own time (p50 and worst, us), their count, those
+    that came late and the longest gap between two (ms). None for the plain
+    client, which keeps no log."""
+    log = read_log(path)
+    if not log["block"]:
+        return None
+    clicks_ns = [c * 1e9 for c in clicks]
+    to_play = []
+    for c in clicks_ns:
+        play = next((t for t in log["play"] if t >= c), None)
+        if play is not None and play - c < 200e6:
+            to_play.append((play - c) / 1e6)
+    first, last = clicks_ns[0], clicks_ns[-1] + 1e9
+    blocks = [(a, b) for a, b in log["block"] if first <= a < last]
+    own = [(b - a) / 1e3 for a, b in blocks]
+    period = frames * 1e9 / RATE
+    gaps = [(b[0] - a[0]) for a, b in zip(blocks, blocks[1:])]
+    return dict(to_play=pct(to_play, 50), own_p50=pct(own, 50), own_max=max(own, default=0), count=len(blocks),
+                late=sum(1 for g in gaps if g > 1.5 * period), gap_max=max(gaps, default=0) / 1e6)
 
 
 def standstill(build, out, server, xvfb, driver, program):
@@ -232,14 +336,13 @@ def restart_ticks(build, out, server, xvfb, driver):
     bare loop through a restart of its own, so that the server's start-up
     weighs on both: per phase, the timing log's passes and the clock that
     bounds the phase, for each."""
-    # In the scenes' quiet world (tests/e2e/worlds.h), which no zombie
-    # crosses in 40 s: a game struck down would pause, not tick.
+    # In the quiet world: a game struck down would pause, not tick.
     game_log = os.path.join(out, f"restart-{driver}.log")
     env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_TIMING_FILE=game_log)
     log = open(os.path.join(out, f"restart-{driver}.err"), "w")
     game, game_marks = through_restart(
         server, [os.path.join(build, "earshot_timed")],
-        dict(env, LD_PRELOAD=os.path.join(build, "tests", "e2e", "libpinned_clock.so"), EARSHOT_PINNED_MS="115690"),
+        quiet_world(env, build),
         log, window=True)
     subprocess.run(["xdotool", "key", "Escape"], env=env, timeout=10)
     game.wait(timeout=10)
@@ -272,7 +375,9 @@ def measure(build, out, xvfb):
                                                                           "earshot_timed"),
                                            plain=standstill(build, out, server, xvfb, driver, "plain_sdl_client")))
         for busy in (False, True):
-            for frames in (256, 512, 1024):
+            # The mixer's block, and four of it, which SDL's pulseaudio driver
+            # keeps.
+            for frames in (256, 1024):
                 for driver in ("pipewire", "pulseaudio"):
                     pair(driver, frames, busy, False)
         pair("pipewire", 256, True, True)

@@ -78,12 +78,18 @@ void RaiseThisThread() {
   }
 }
 
-// The device's buffer. Through a sound server 1024 frames lose no more blocks
-// than a plain client of the same server at the same latency, where 256 and
-// 512 lose more (docs/performance.md); a card or a file takes the mixer's
-// own block, and the mixer paints 256-frame blocks, with their ramps, either
-// way.
-int DeviceFrames() { return IsNativeDriver(SDL_GetCurrentAudioDriver()) ? 1024 : kBlockFrames; }
+// The device's buffer: the smallest that loses no more blocks than a plain
+// client of the same server at the same size, busy and idle
+// (docs/performance.md). SDL's pipewire driver asks the graph for a quantum
+// of this size, and a fill takes a few hundredths of a millisecond of its
+// 5.3, so the mixer's own block holds; what a shot waits beyond it is the
+// pass. SDL's pulseaudio driver keeps 1024 frames: it is the one that meets
+// a PulseAudio daemon, on the desktops without PipeWire, and the bench starts
+// none to choose a smaller size by. A card or a file takes the mixer's block.
+int DeviceFrames() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && SDL_strcasecmp(driver, "pulseaudio") == 0 ? 1024 : kBlockFrames;
+}
 
 // SDL's default output device, through the first of its drivers that opens
 // it; once one has, that one alone. It holds SDL's audio subsystem from the

@@ -162,7 +162,8 @@ TEST_P(ThroughServer, ChosenAndNamedEarshot) {
     const std::string graph = server_->Graph();
     EXPECT_NE(graph.find("\"media.role\": \"Game\""), std::string::npos) << "PipeWire's role for a game";
     EXPECT_NE(graph.find("\"node.name\": \"Earshot\""), std::string::npos) << "and its node's name";
-    EXPECT_NE(graph.find("\"node.latency\": \"1024/48000\""), std::string::npos) << "a sound server's buffer";
+    EXPECT_NE(graph.find("\"node.latency\": \"256/48000\""), std::string::npos)
+        << "the mixer's own block as the graph's quantum, so that a shot waits no more than one";
   }
   s.Key("Escape");
   ASSERT_EQ(s.AwaitExit(5), std::optional<int>(0));
