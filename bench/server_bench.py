@@ -293,10 +293,18 @@ def fill_figures(path, clicks, frames):
                 late=sum(1 for g in gaps if g > 1.5 * period), gap_max=max(gaps, default=0) / 1e6)
 
 
+# The device buffer that the game chooses for itself on each driver
+# (platform/sdl/sdl_audio.cpp), at which the plain client stands beside it.
+GAME_FRAMES = {"pipewire": 256, "pulseaudio": 1024}
+
+
 def standstill(build, out, server, xvfb, driver, program):
     """CPU while the player stands still, process by process, with nothing
-    else on the server: no recorder, no plain client."""
+    else on the server: no recorder, no plain client. The game at its own
+    buffer, the plain client at the same."""
     env = client_env(server.env, xvfb.display, SDL_AUDIODRIVER=driver, EARSHOT_TIMING_FILE=os.devnull)
+    if program != "earshot_timed":
+        env["EARSHOT_BENCH_DEVICE_FRAMES"] = str(GAME_FRAMES[driver])
     log = open(os.path.join(out, f"still-{driver}-{program}.log"), "a")
     game = spawn([os.path.join(build, program)], env, log, cwd=build)
     try:
