@@ -278,7 +278,7 @@ def through_server(d, table):
                 cell.append(f"{state}: {g3(side['p50'])} / {g3(side['p99'])} ms, {side['lost']} holes in "
                             f"{side['shots']} shots" + (f", CPU {100 * sum(side['cpu'].values()):.1f} %"
                                                       if side["cpu"] else "")
-                            + (f", server xruns {sum(side['xruns'].values())}" if "xruns" in side else ""))
+                            + (f", server xruns {sum(side['xruns'].values())}" if side.get("xruns") else ""))
             fills = game.get("fills")
             if fills:
                 cells[0][-1] += (f" (click to its pass {g3(fills['to_play'])} ms; fills {g3(fills['own_p50'])} / "

@@ -24,6 +24,13 @@ def still_shares(found, driver):
     return tuple(100 * statistics.mean(sum(r[side].values()) for r in rounds) for side in ("game", "plain"))
 
 
+def xruns(side):
+    """The server's lost cycles for the client; n/a where pw-profiler never
+    logged its node."""
+    found = side.get("xruns")
+    return str(sum(found.values())) if found else "n/a"
+
+
 def main(dirs):
     print("| run | driver | frames | load | game p50 / p99 ms | plain p50 / p99 ms | game - plain@256 p50 |"
           " plain - plain@256 p50 | holes game / plain / pacat | server xruns game / plain |"
@@ -43,7 +50,7 @@ def main(dirs):
                   f"{g3(game['p50'])} / {g3(game['p99'])} | {g3(plain['p50'])} / {g3(plain['p99'])} | "
                   f"{game['p50'] - anchor:+.1f} | {plain['p50'] - anchor:+.1f} | "
                   f"{game['lost']} / {plain['lost']} / {game['pacat']:.1f} | "
-                  f"{sum(game.get('xruns', {}).values())} / {sum(plain.get('xruns', {}).values())} | "
+                  f"{xruns(game)} / {xruns(plain)} | "
                   f"{fills.get('late', 'n/a')} of {fills.get('count', 'n/a')} | "
                   + (f"{still[0]:.1f} / {still[1]:.1f}" if still[0] is not None else "") + " |")
 
