@@ -39,6 +39,7 @@ table's rows of what it returns.
 import array
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -46,11 +47,10 @@ import threading
 import time
 
 from harness import SoundServer, await_window, client_env, cpu_seconds, spawn, stop
-from report import pct, read_log
+from report import TICK_NS, pct, read_log
 
 RATE = 48000
 SHOTS = 7
-TICK_S = 0.020
 HEAD = int(0.6 * RATE)
 STILL_SECONDS = 8
 # The scenes' quiet world (tests/e2e/worlds.h), which no zombie crosses in
@@ -177,9 +177,9 @@ class Profiler:
                 seen[node] = seen.get(node, 0) + 1
                 if state != "3" and seen[node] > 2:
                     lost[node] = lost.get(node, 0) + 1
-        subprocess.run(["rm", "-rf", self.dir])
+        shutil.rmtree(self.dir, ignore_errors=True)
         ours = {}
-        for node, count in seen.items():
+        for node in seen:
             name = names.get(node, node)
             if not re.match(r"(pacat|parec|(speakers|plain)$)", name):
                 ours[name] = ours.get(name, 0) + lost.get(node, 0)
@@ -237,7 +237,7 @@ def run(build, out, server, xvfb, driver, frames, busy, rt_off, program="earshot
             xdotool.stdin.flush()
             # A seventh of a tick more than a second: a click a second would
             # fall at one phase of the pass every time.
-            time.sleep(1.0 + TICK_S / SHOTS)
+            time.sleep(1.0 + TICK_NS / 1e9 / SHOTS)
         time.sleep(0.8)
         xdotool.stdin.write(b"key Escape\n")
         xdotool.stdin.close()
