@@ -245,6 +245,14 @@ def passes(d, table):
                   f"the plain pass: {g3(small)} us", ratio(asking, small))
 
 
+def plain_at_256(pairs):
+    """The plain client's click to monitor p50 at 256 frames with real-time
+    priority, by driver and load: the anchor that each server row of the same
+    run is set against."""
+    return {(game["driver"], game["busy"]): plain["p50"] for game, plain in pairs
+            if game["frames"] == 256 and not game["rt_off"]}
+
+
 def through_server(d, table):
     path = d / "server.json"
     if not path.exists():
@@ -264,11 +272,9 @@ def through_server(d, table):
                   f"(mean of {len(rounds)})", f"{ga:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in game.items()) + ")",
                   f"plain SDL client: {pa:.1f} (" + ", ".join(f"{k} {v:.1f}" for k, v in plain.items()) + ")",
                   ratio(ga, pa), "<= 3 %" if driver == "pipewire" else "", ga <= 3 if driver == "pipewire" else None)
-    rows, at256 = {}, {}
+    rows, at256 = {}, plain_at_256(found["pairs"])
     for game, plain in found["pairs"]:
         rows.setdefault((game["driver"], game["frames"], game["rt_off"]), []).append((game, plain))
-        if game["frames"] == 256 and not game["rt_off"]:
-            at256[(game["driver"], game["busy"])] = plain["p50"]
     for (driver, frames, rt_off), runs in rows.items():
         cells = [[], [], []]
         holes = [0, 0.0]

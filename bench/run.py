@@ -126,6 +126,8 @@ class Bench:
 
 
 def main():
+    if len(sys.argv) < 3 or sys.argv[3:] not in ([], ["server"]):
+        sys.exit(__doc__)
     build, out = Path(sys.argv[1]).resolve(), Path(sys.argv[2]).resolve()
     server_only = sys.argv[3:] == ["server"]
     out.mkdir(parents=True, exist_ok=True)

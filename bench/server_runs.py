@@ -13,7 +13,7 @@ import statistics
 import sys
 from pathlib import Path
 
-from report import g3
+from report import g3, plain_at_256
 
 
 def still_shares(found, driver):
@@ -38,8 +38,7 @@ def main(dirs):
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
     for n, d in enumerate(dirs, 1):
         found = json.loads((Path(d) / "server.json").read_text())
-        at256 = {(g["driver"], g["busy"]): p["p50"] for g, p in found["pairs"]
-                 if g["frames"] == 256 and not g["rt_off"]}
+        at256 = plain_at_256(found["pairs"])
         for game, plain in found["pairs"]:
             if game["rt_off"]:
                 continue
